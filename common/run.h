@@ -1,0 +1,101 @@
+// Run context of a program: console, file channels, pause, stop, fatal errors,
+// program start (floating-point state, clock) and log start/end lines.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "common/textio.h"
+
+namespace common {
+
+// Files addressed by channel number (0..kMaxChannel).  A channel is either an
+// input or an output file at a time.
+class Channels {
+ public:
+  static constexpr int kMaxChannel = 99;
+  TextIn& in(int u);
+  TextOut& out(int u);
+  bool open_in(int u, const std::string& path);       // existing file
+  bool open_out(int u, const std::string& path);      // create / replace, mode 0664
+  void close(int u);
+  void flush_all();
+  void close_all();
+
+ private:
+  std::array<TextIn, kMaxChannel + 1> in_;
+  std::array<TextOut, kMaxChannel + 1> out_;
+};
+
+// Everything a program talks through.  One per program run, passed by reference.
+struct Io {
+  Io();                 // console attached to stdin / stdout
+  TextOut con;          // console output
+  TextIn kbd;           // console input
+  Channels ch;
+};
+
+// Thrown by stop() and by the fatal run-time error; caught by run_program().
+struct StopRun {
+  std::string code;     // written to stderr when longer than one character or one non-blank character
+  int status;           // process exit status
+};
+
+// Normal end: code written as for any stop, exit status 0.
+[[noreturn]] void stop_normal(std::string_view code = "");
+// Stop after an error message: exit status 1.
+[[noreturn]] void stop_error(std::string_view code = "");
+
+// Fatal run-time error of an I/O statement (or allocation) without an error branch:
+// "? " lines on stderr naming the error, the statement ("READ", "WRITE", "OPEN", ...)
+// and the channel ("*" for the console), then exit status 255.
+[[noreturn]] void runtime_error(std::string_view what, std::string_view statement,
+                                std::string_view channel);
+// The same for a failed read: names the end of file or the reader's last_error().
+[[noreturn]] void read_failed(const TextIn& in, ReadStatus st, std::string_view channel);
+inline void must(ReadStatus st, const TextIn& in, std::string_view channel) {
+  if (st != ReadStatus::ok) read_failed(in, st, channel);
+}
+
+// Whole-line read of a typed answer from the console (the console output is
+// flushed first).
+ReadStatus read_console_line(Io& io, Field f);
+
+// Pause: the prompt as one free-format record on the console, then one console
+// line read and discarded; end of console input there is a fatal input error.
+void pause(Io& io, std::string_view prompt);
+
+// The usual fatal message: each line (already a full record) to the console,
+// then to the log channel when log_u >= 0 and open, then pause with `prompt`,
+// then stop_error(code).
+[[noreturn]] void fatal(Io& io, std::initializer_list<std::string> lines, int log_u,
+                        std::string_view prompt, std::string_view code);
+
+// Program start: floating-point exceptions cleared and masked, rounding to nearest.
+void start_fp();
+
+struct ClockReading {
+  std::string date;     // "MM/DD/YYYY"
+  std::string time;     // "HH:MM:SS"
+};
+ClockReading read_clock();
+
+// Runs a program body: catches StopRun, closes all channels, writes the stop
+// code to stderr, returns the exit status.  With veldra_report the fatal run-time
+// error path also writes the diagnostic report ("? " lines naming `program`).
+int run_program(Io& io, const std::function<void()>& body, std::string_view program,
+                bool veldra_report = false);
+
+// Fatal signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) write "? " lines
+// naming `program` on stderr and exit 255.
+void install_fatal_signal_report(const char* program);
+
+// 32-bit truncation toward zero that is never undefined: ok=false (and INT32_MIN)
+// for NaN or values outside the 32-bit range.
+int32_t trunc_i32(double v, bool* ok = nullptr);
+
+}  // namespace common

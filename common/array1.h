@@ -1,6 +1,7 @@
 // One-based array sized at run time: a(1) is the first element.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -18,6 +18,7 @@ namespace common {
 class Channels {
  public:
   static constexpr int kMaxChannel = 99;
+  Channels();
   TextIn& in(int u);
   TextOut& out(int u);
   bool open_in(int u, const std::string& path);       // existing file
@@ -43,6 +44,7 @@ struct Io {
 struct StopRun {
   std::string code;     // written to stderr when longer than one character or one non-blank character
   int status;           // process exit status
+  std::string report;   // "? " lines of a fatal run-time error, each ending in a line feed
 };
 
 // Normal end: code written as for any stop, exit status 0.
@@ -83,6 +85,11 @@ struct ClockReading {
   std::string time;     // "HH:MM:SS"
 };
 ClockReading read_clock();
+
+// The log's date and time records: `date_key` + date, `time_key` + time
+// (" Date 05/06/2024", " Time 04:05:06"; morvane passes "Date: " and "Time: ").
+void log_date_time(TextOut& log, const ClockReading& c, std::string_view date_key = "Date ",
+                   std::string_view time_key = "Time ");
 
 // Runs a program body: catches StopRun, closes all channels, writes the stop
 // code to stderr, returns the exit status.  With veldra_report the fatal run-time

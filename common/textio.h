@@ -24,6 +24,8 @@
 
 namespace common {
 
+class TextOut;
+
 enum class ReadStatus { ok, eof, error };
 
 // A text input source: a file, the console, or a text held in memory.
@@ -49,6 +51,8 @@ class TextIn {
   // (for example: bad integer "10.9").
   const std::string& last_error() const;
   void set_error(std::string message);
+  // Output flushed before every record taken (the console before a typed answer).
+  void tie(TextOut* out);
 
  private:
   struct Impl;
@@ -111,6 +115,9 @@ class TextOut {
   void flush();
   void close();
   const std::string& name() const;
+  // Channel number named by a failed write ("*" for the console, set by
+  // open_stdout; Channels sets it for its files).
+  void set_unit(std::string unit);
 
   // A free-format record (see ffwrite.h).
   template <class... Items>

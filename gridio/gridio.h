@@ -66,6 +66,7 @@ inline constexpr double TI = 2.2250738585072014e-308;
 // Z2 is the whole grid (NCOL x NROW); Z3 the packed values, GRD of them.  A position
 // whose Z2 value differs from NODATA takes the next packed value; it is printed as
 // no-data (Z2 itself) when within 0.1 of NODATA, so no packed value is ever shifted.
+// More such positions than GRD stops the run before the file is created.
 void ssvgrd(common::Io& io, const float* Z3, int32_t GRD, const float* Z2, int32_t NROW,
             int32_t NCOL, int U, float NODATA, const Params& PARAM, int U1,
             const std::string& OUTFIL, double TI, const Header& HEADER);

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "common/run.h"
+
+namespace {
+
+TEST(common_run, TruncI32NeverUndefined) {
+  struct Case {
+    double v;
+    int32_t expect;
+    bool ok;
+  };
+  const Case cases[] = {
+      {10.9, 10, true},
+      {-10.9, -10, true},
+      {2147483647.9, INT32_MAX, true},
+      {-2147483648.9, INT32_MIN, true},
+      {2147483648.0, INT32_MIN, false},
+      {-2147483649.0, INT32_MIN, false},
+      {3e9, INT32_MIN, false},
+      {NAN, INT32_MIN, false},
+      {INFINITY, INT32_MIN, false},
+      {-0.0, 0, true},
+  };
+  for (const auto& c : cases) {
+    bool ok = !c.ok;
+    EXPECT_EQ(common::trunc_i32(c.v, &ok), c.expect) << c.v;
+    EXPECT_EQ(ok, c.ok) << c.v;
+  }
+}
+
+TEST(common_run, StopsThrow) {
+  try {
+    common::stop_error("-10");
+    FAIL();
+  } catch (const common::StopRun& s) {
+    EXPECT_EQ(s.code, "-10");
+    EXPECT_EQ(s.status, 1);
+  }
+  EXPECT_THROW(common::stop_normal("0"), common::StopRun);
+  EXPECT_THROW(common::runtime_error("x", "READ", "10"), common::StopRun);
+}
+
+// Runs the probe program in a fresh folder, as a user would.
+struct ProbeRun {
+  int status;
+  std::string out, err, log;
+};
+
+std::string slurp(const std::string& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+ProbeRun probe(const std::string& mode, const std::string& input, const std::string& bad_txt = "") {
+  char tmpl[] = "/tmp/common_probe_XXXXXX";
+  const std::string dir = mkdtemp(tmpl);
+  std::ofstream(dir + "/stdin", std::ios::binary) << input;
+  if (!bad_txt.empty()) std::ofstream(dir + "/bad.txt", std::ios::binary) << bad_txt;
+  const std::string cmd = "cd '" + dir + "' && '" COMMON_PROBE "' " + mode +
+                          " <stdin >stdout 2>stderr";
+  const int raw = std::system(cmd.c_str());
+  ProbeRun r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir + "/stdout"), slurp(dir + "/stderr"),
+        slurp(dir + "/log.txt")};
+  std::system(("rm -rf '" + dir + "'").c_str());
+  return r;
+}
+
+TEST(common_run, StopCodesAndExitStatus) {
+  struct Case {
+    const char* mode;
+    int status;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"normal", 0, "0\n"},     {"normal-blank", 0, ""}, {"error-blank", 1, ""},
+      {"error-char", 1, "7\n"}, {"", 0, ""},  // falling off the end of the body
+  };
+  for (const auto& c : cases) {
+    const ProbeRun r = probe(c.mode, "");
+    EXPECT_EQ(r.status, c.status) << c.mode;
+    EXPECT_EQ(r.err, c.err) << c.mode;
+    EXPECT_EQ(r.out, std::string(" probe ") + c.mode + "\n");
+  }
+}
+
+TEST(common_run, FatalMessagePausesThenStops) {
+  const std::string lines =
+      " *** Error opening input file ***\n --> x.asc\n Check file name and location\n";
+  const ProbeRun r = probe("fatal", "\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "-10\n");
+  EXPECT_EQ(r.out, " probe fatal\n" + lines + " Press RETURN to exit\n");
+  EXPECT_EQ(r.log, " log start\n" + lines);
+}
+
+TEST(common_run, EndOfConsoleAtPauseIsFatalRunTimeError) {
+  const ProbeRun r = probe("fatal", "");
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(r.err,
+            "? Run-time error: end of file in stdin, record 0\n"
+            "? READ on channel *\n");  // no stop code: the stop is never reached
+  EXPECT_NE(r.log.find("Check file name"), std::string::npos);  // the log was kept
+}
+
+TEST(common_run, BadInputIsFatalRunTimeError) {
+  const ProbeRun r = probe("bad-read", "", "10.9\n");
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(r.err,
+            "? Run-time error: bad integer \"10.9\" in bad.txt, record 1\n"
+            "? READ on channel 10\n");
+  const ProbeRun v = probe("veldra-bad-read", "", "10.9\n");
+  EXPECT_EQ(v.status, 255);
+  EXPECT_EQ(v.err.rfind(r.err, 0), 0u);
+  EXPECT_NE(v.err.find("? probe: diagnostic report\n"), std::string::npos);
+}
+
+TEST(common_run, FailedWriteIsFatalRunTimeError) {
+  const ProbeRun r = probe("write-fail", "");
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(r.err.rfind("? Run-time error: write failed on /dev/full", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find("? WRITE on channel 13\n"), std::string::npos);
+}
+
+TEST(common_run, TypedAnswersAreWholeLines) {
+  const ProbeRun r = probe("typed", "my grid.asc long\r\nlast");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, " probe typed\n Type name\n [my grid.a]\n [last     ]\n");
+}
+
+TEST(common_run, FatalSignalReport) {
+  const ProbeRun r = probe("segv", "");
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(r.err.rfind("? Program received signal SIGSEGV", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find("? probe: diagnostic report"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "common/textio.h"
+
+namespace {
+
+struct TempDir {
+  std::string path;
+  TempDir() {
+    char tmpl[] = "/tmp/common_textio_XXXXXX";
+    path = mkdtemp(tmpl);
+  }
+  ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
+  std::string file(const std::string& name) const { return path + "/" + name; }
+};
+
+std::string slurp(const std::string& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+TEST(common_textio, FileLinesAcrossReadChunks) {
+  // Well over one read chunk, CRLF endings, a long line, no final line feed.
+  TempDir d;
+  const std::string p = d.file("big.txt");
+  std::string text;
+  const int rows = 300000;
+  for (int i = 1; i <= rows; ++i) text += std::to_string(i) + " 0.5\r\n";
+  text += std::string(3 << 20, '7') + "\n";
+  text += "-1 -2";
+  std::ofstream(p, std::ios::binary) << text;
+
+  common::TextIn in;
+  ASSERT_TRUE(in.open(p));
+  EXPECT_EQ(in.name(), p);
+  int64_t sum = 0;
+  float row[2];
+  for (int i = 1; i <= rows; ++i) {
+    ASSERT_EQ(common::read_values(in, row, 2), common::ReadStatus::ok) << i;
+    sum += static_cast<int64_t>(row[0]);
+    ASSERT_EQ(row[1], 0.5f);
+  }
+  EXPECT_EQ(sum, int64_t{rows} * (rows + 1) / 2);
+  std::string_view line;
+  ASSERT_TRUE(in.next_line(line));
+  EXPECT_EQ(line.size(), size_t{3} << 20);
+  int32_t a = 0, b = 0;
+  ASSERT_EQ(common::read_list(in, a, b), common::ReadStatus::ok);
+  EXPECT_EQ(b, -2);
+  EXPECT_FALSE(in.next_line(line));
+  EXPECT_EQ(in.records_read(), rows + 2);
+}
+
+TEST(common_textio, OpenFailures) {
+  TempDir d;
+  common::TextIn in;
+  EXPECT_FALSE(in.open(d.file("missing.txt")));
+  EXPECT_FALSE(in.open(d.path));  // a folder is not a text file
+  EXPECT_FALSE(in.is_open());
+  common::TextOut out;
+  EXPECT_FALSE(out.create(d.file("no/such/folder.txt")));
+  EXPECT_FALSE(common::file_exists(d.file("missing.txt")));
+  EXPECT_TRUE(common::file_exists(d.path));
+}
+
+TEST(common_textio, OutputReplacesFileWithMode0664UnderUmask) {
+  TempDir d;
+  const std::string p = d.file("out.txt");
+  std::ofstream(p) << "old contents that are longer\n";
+  ::chmod(p.c_str(), 0600);
+  const std::string q = d.file("new.txt");
+  const mode_t old = ::umask(002);
+  {
+    common::TextOut out;
+    ASSERT_TRUE(out.create(p));
+    ASSERT_TRUE(out.create(q));  // re-creating closes the first file
+  }
+  ::umask(022);
+  common::TextOut out;
+  ASSERT_TRUE(out.create(d.file("masked.txt")));
+  ::umask(old);
+  out.write("a");
+  out.record(" b");
+  out.rec(int32_t{5});
+  out.close();
+  struct stat st {};
+  ASSERT_EQ(::stat(q.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0664u);
+  ASSERT_EQ(::stat(d.file("masked.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  EXPECT_EQ(slurp(p), "");  // replaced; an existing file keeps its own mode
+  EXPECT_EQ(slurp(d.file("masked.txt")), "a b\n  5\n");
+}
+
+TEST(common_textio, LargeOutputIsComplete) {
+  TempDir d;
+  const std::string p = d.file("rows.txt");
+  std::string expect;
+  {
+    common::TextOut out;
+    ASSERT_TRUE(out.create(p));
+    for (int i = 0; i < 200000; ++i) {
+      const std::string line = std::to_string(i) + " row";
+      out.record(line);
+      expect += line + "\n";
+    }
+  }  // the destructor writes what is left
+  EXPECT_EQ(slurp(p), expect);
+}
+
+TEST(common_textio, TrimAndPad) {
+  EXPECT_EQ(common::rtrim("ab  "), "ab");
+  EXPECT_EQ(common::rtrim("   "), "");
+  EXPECT_EQ(common::ltrim("  ab "), "ab ");
+  EXPECT_EQ(common::pad("abc", 5), "abc  ");
+  EXPECT_EQ(common::pad("abcdef", 4), "abcd");
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+// Small rules shared by the grid readers, writers and list readers.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "common/run.h"
+
+namespace gridio::detail {
+
+// Channel number as the run-time error lines name it.
+std::string channel_name(int u);
+
+// Nearest single-precision value, +-infinity beyond the float range (never UB).
+float to_single(double v);
+
+// A header count (ncols, nrows): truncated toward zero; NaN and values above the
+// 32-bit range give INT32_MAX so that the capacity check refuses them.
+int32_t header_count(double v);
+
+// Fails the run when a free-format read did not end well.
+void must_read(common::ReadStatus st, const common::TextIn& in, int u);
+
+// Lines on the console and the log u1, the usual pause, then a stop with `code`.
+// The channel u is closed first (it is the file the message is about).
+[[noreturn]] void file_fault(common::Io& io, std::initializer_list<std::string> lines, int u,
+                             int u1, std::string_view code);
+
+// The general form of a grid value (four significant digits, blanks removed),
+// exact on the value's decimal expansion, ties rounded away from zero.
+void general_text(std::string& out, float v);
+// The same text by a quick scaling; false (nothing appended) whenever the value
+// lies too close to a rounding or form boundary for the quick result to be sure.
+bool quick_general_text(std::string& out, float v);
+
+}  // namespace gridio::detail

@@ -1,0 +1,186 @@
+// Real and integer grid readers.
+#include <cmath>
+#include <string_view>
+
+#include "gridio/detail.h"
+#include "gridio/gridio.h"
+
+namespace gridio {
+namespace {
+
+using common::rec;
+
+constexpr double kDefaultNodata = -9999;
+constexpr double kNoCellSize = -10;
+
+// Sets what a known key sets; other keys are only kept in HEADER / PARAM.
+void apply_key(std::string_view key, double v, int32_t line, Bounds& b, int32_t& NCOL,
+               int32_t& NROW, double& CELSIZ, double& NODAT, int32_t& NODAT_LINE) {
+  if (key == "ncols" || key == "cols:") {
+    NCOL = detail::header_count(v);
+  } else if (key == "nrows" || key == "rows:") {
+    NROW = detail::header_count(v);
+  } else if (key == "cellsize") {
+    CELSIZ = v;
+  } else if (key == "NODATA_value" || key == "nodata_value") {
+    NODAT = v;
+    NODAT_LINE = line;
+  } else if (key == "east:") {
+    b.EAST = v;
+  } else if (key == "west:") {
+    b.WEST = v;
+  } else if (key == "north:") {
+    b.NORTH = v;
+  } else if (key == "south:") {
+    b.SOUTH = v;
+  }
+}
+
+void cell_size_from_bounds(common::Io& io, const Bounds& b, int32_t NCOL, int32_t NROW,
+                           double& CELSIZ, int U1) {
+  double CEW = std::fabs(b.EAST - b.WEST) / NCOL;
+  double CNS = std::fabs(b.NORTH - b.SOUTH) / NROW;
+  if (CEW == CNS) {
+    CELSIZ = CEW;
+    return;
+  }
+  CELSIZ = std::sqrt(CEW * CNS);
+  std::string line = rec("Rectangular cells ", CEW, " X ", CNS);
+  io.con.record(line);
+  if (io.ch.out(U1).is_open()) io.ch.out(U1).record(line);
+}
+
+template <class T>
+bool read_row_values(common::Io& io, int U, T* TEMP, int32_t NCOL) {
+  common::TextIn& in = io.ch.in(U);
+  common::ReadStatus st = common::read_values(in, TEMP, NCOL);
+  if (st == common::ReadStatus::eof) return false;
+  detail::must_read(st, in, U);
+  return true;
+}
+
+// What differs between the real and the integer reader.
+template <class T>
+struct Reader;
+
+template <>
+struct Reader<float> {
+  static constexpr bool kFullNameOnOpenFault = false;
+  static constexpr std::string_view kCapacityCode = "";
+};
+
+template <>
+struct Reader<int32_t> {
+  static constexpr bool kFullNameOnOpenFault = true;
+  static constexpr std::string_view kCapacityCode = "-11";
+};
+
+template <class T>
+void open_grid(common::Io& io, int U, const std::string& INFIL, int U1) {
+  std::string name(common::rtrim(INFIL));
+  if (io.ch.open_in(U, name)) return;
+  std::string shown = Reader<T>::kFullNameOnOpenFault ? common::pad(INFIL, 255) : name;
+  detail::file_fault(io,
+                     {rec("*** Error opening input file ***"), rec("--> " + shown),
+                      rec("Check file name and location")},
+                     U, U1, "-10");
+}
+
+template <class T>
+void check_capacity(common::Io& io, int32_t NCOL, int32_t NROW, int32_t GRD, int32_t PTH,
+                    int U, const std::string& INFIL, int U1) {
+  if (!exceeds_capacity(NCOL, NROW, GRD, PTH)) return;
+  detail::file_fault(io,
+                     {rec("Grid file exceeds array size"),
+                      rec("--> " + std::string(common::rtrim(INFIL))),
+                      rec("Check intialization file row and column values.")},
+                     U, U1, Reader<T>::kCapacityCode);
+}
+
+[[noreturn]] void too_many_cells(common::Io& io, int U, const std::string& INFIL, int U1) {
+  detail::file_fault(io,
+                     {rec("Number of data cells exceeds array size"),
+                      rec("--> " + std::string(common::rtrim(INFIL))),
+                      rec("Check imax value in intialization file.")},
+                     U, U1, "-12");
+}
+
+// Steps shared by both readers after the header: capacity, rows, packing, close.
+template <class T>
+void read_rows(common::Io& io, int32_t GRD, int32_t PTH, int32_t NCOL, int32_t NROW, T NOD,
+               T* PF, T* PF1, int32_t& CTR, int32_t IMAX, T* TEMP, int U,
+               const std::string& INFIL, int U1) {
+  check_capacity<T>(io, NCOL, NROW, GRD, PTH, U, INFIL, U1);
+  CTR = 0;
+  if (NCOL > 0) {
+    for (int32_t M = 1; M <= NROW; ++M) {
+      if (!read_row(io, U, TEMP, NCOL)) break;
+      T* row = PF1 + static_cast<int64_t>(M - 1) * NCOL;
+      for (int32_t I = 0; I < NCOL; ++I) {
+        T v = TEMP[I];
+        row[I] = v;
+        if (v == NOD) continue;  // exact test: a NaN is a data cell
+        if (++CTR > IMAX) too_many_cells(io, U, INFIL, U1);
+        PF[CTR - 1] = v;
+      }
+    }
+  }
+  io.ch.close(U);
+}
+
+}  // namespace
+
+bool exceeds_capacity(int32_t NCOL, int32_t NROW, int32_t GRD, int32_t PTH) {
+  // A grid without rows never touches the row buffer.
+  return static_cast<int64_t>(NCOL) * NROW > GRD || (NROW > 0 && NCOL > PTH);
+}
+
+void read_header(common::Io& io, Bounds& b, int U, int32_t& NCOL, int32_t& NROW,
+                 double& CELSIZ, double& NODAT, int32_t& NODAT_LINE, Params& PARAM,
+                 Header& HEADER, int U1) {
+  common::TextIn& in = io.ch.in(U);
+  for (int M = 0; M < 6; ++M)
+    detail::must_read(common::read_list(in, common::Field{HEADER[M], 14}, PARAM[M]), in, U);
+  NODAT = kDefaultNodata;
+  CELSIZ = kNoCellSize;
+  for (int M = 0; M < 6; ++M)
+    apply_key(common::rtrim(HEADER[M]), PARAM[M], M + 1, b, NCOL, NROW, CELSIZ, NODAT,
+              NODAT_LINE);
+  if (CELSIZ <= 0) cell_size_from_bounds(io, b, NCOL, NROW, CELSIZ, U1);
+}
+
+bool read_row(common::Io& io, int U, float* TEMP, int32_t NCOL) {
+  return read_row_values(io, U, TEMP, NCOL);
+}
+
+bool read_row(common::Io& io, int U, int32_t* ITEMP, int32_t NCOL) {
+  return read_row_values(io, U, ITEMP, NCOL);
+}
+
+void srdgrd(common::Io& io, ReaderState& rs, int32_t GRD, int32_t PTH, int32_t& NCOL,
+            int32_t& NROW, double& CELSIZ, double& NODAT, float* PF, float* PF1, int32_t& CTR,
+            int32_t IMAX, float* TEMP, int U, const std::string& INFIL, Params& PARAM,
+            Header& HEADER, int U1) {
+  open_grid<float>(io, U, INFIL, U1);
+  int32_t nodata_line = 0;
+  read_header(io, rs.real_bounds, U, NCOL, NROW, CELSIZ, NODAT, nodata_line, PARAM, HEADER,
+              U1);
+  float NODATS = detail::to_single(NODAT);
+  read_rows(io, GRD, PTH, NCOL, NROW, NODATS, PF, PF1, CTR, IMAX, TEMP, U, INFIL, U1);
+}
+
+void irdgrd(common::Io& io, ReaderState& rs, int32_t GRD, int32_t PTH, int32_t& NCOL,
+            int32_t& NROW, double& CELSIZ, int32_t& INODAT, int32_t& MND, int32_t* Y,
+            int32_t* Y1, int32_t& CTR, int32_t IMAX, int32_t* ITEMP, int U,
+            const std::string& INFIL, Params& PARAM, Header& HEADER, int U1) {
+  open_grid<int32_t>(io, U, INFIL, U1);
+  int32_t nodata_line = 0;
+  double NODAT = kDefaultNodata;
+  read_header(io, rs.int_bounds, U, NCOL, NROW, CELSIZ, NODAT, nodata_line, PARAM, HEADER,
+              U1);
+  INODAT = common::trunc_i32(NODAT);
+  if (nodata_line != 0) MND = nodata_line;
+  read_rows(io, GRD, PTH, NCOL, NROW, INODAT, Y, Y1, CTR, IMAX, ITEMP, U, INFIL, U1);
+}
+
+}  // namespace gridio

@@ -1,0 +1,149 @@
+// Real and integer grid writers.
+#include <charconv>
+#include <cmath>
+
+#include "gridio/detail.h"
+#include "gridio/gridio.h"
+
+namespace gridio {
+namespace {
+
+using common::rec;
+
+constexpr float kNodataTolerance = 0.1f;
+
+// The header value: an integer when it is one (to within TI), else free format.
+void header_value_text(std::string& out, double A, double TI) {
+  bool ok = true;
+  int32_t IA = common::trunc_i32(A, &ok);
+  if (ok && std::fabs(A - IA) <= TI) {
+    int_value_text(out, IA);
+    return;
+  }
+  std::string SCRATCH;
+  common::put_real(SCRATCH, A);
+  out += common::ltrim(SCRATCH);
+}
+
+void write_header(common::TextOut& f, const Params& PARAM, double TI, const Header& HEADER) {
+  std::string line;
+  for (int M = 0; M < 6; ++M) {
+    line = common::rtrim(common::pad(HEADER[M], 14));
+    line.resize(14, ' ');
+    header_value_text(line, PARAM[M], TI);
+    f.record(line);
+  }
+}
+
+void open_output(common::Io& io, int U, const std::string& OUTFIL, int U1) {
+  if (io.ch.open_out(U, std::string(common::rtrim(OUTFIL)))) return;
+  detail::file_fault(io,
+                     {rec("Error opening output file"), rec("--> " + common::pad(OUTFIL, 255)),
+                      rec("Check file name and status")},
+                     U, U1, "");
+}
+
+// A position takes a packed value whenever the readers would have packed it
+// (its value differs from the no-data value), even when it is printed as
+// no-data: so no packed value is ever shifted to another cell.
+inline bool takes_packed(float z, float NODATA) { return z != NODATA; }
+inline bool prints_nodata(float z, float NODATA) {
+  return std::fabs(z - NODATA) <= kNodataTolerance;
+}
+
+int64_t packed_positions(const float* Z2, int64_t n, float NODATA) {
+  int64_t count = 0;
+  for (int64_t p = 0; p < n; ++p) count += takes_packed(Z2[p], NODATA);
+  return count;
+}
+
+// Refuses a call whose packed values would run past the end of Z3, before the
+// file is created, so that no truncated grid is left behind.
+void check_packed(common::Io& io, const float* Z2, int32_t NROW, int32_t NCOL, float NODATA,
+                  int32_t GRD, const std::string& OUTFIL, int U1) {
+  if (NROW <= 0 || NCOL <= 0) return;
+  if (packed_positions(Z2, static_cast<int64_t>(NROW) * NCOL, NODATA) <= GRD) return;
+  common::fatal(io,
+                {rec("Number of data cells exceeds array size"),
+                 rec("--> " + std::string(common::rtrim(OUTFIL))),
+                 rec("Check imax value in intialization file.")},
+                U1, "Press RETURN to exit", "");
+}
+
+struct RealText {
+  void operator()(std::string& out, const float* Z3, float z, bool nodata, int32_t CTR) const {
+    if (nodata) real_value_text(out, z, false);
+    else real_value_text(out, Z3[CTR - 1], true);
+  }
+};
+
+struct IntText {
+  void operator()(std::string& out, const int32_t* Z3, float z, bool nodata,
+                  int32_t CTR) const {
+    int_value_text(out, nodata ? common::trunc_i32(z) : Z3[CTR - 1]);
+  }
+};
+
+// The rows of both writers; `text` appends the text of one position.
+template <class V, class Text>
+void write_rows(common::TextOut& f, const V* Z3, const float* Z2, int32_t NROW, int32_t NCOL,
+                float NODATA, Text text) {
+  if (NCOL <= 0) return;
+  std::string line;
+  line.reserve(static_cast<size_t>(NCOL) * 12);
+  int32_t CTR = 0;
+  for (int32_t I = 1; I <= NROW; ++I) {
+    line.clear();
+    const float* row = Z2 + static_cast<int64_t>(I - 1) * NCOL;
+    for (int32_t J = 0; J < NCOL; ++J) {
+      float z = row[J];
+      CTR += takes_packed(z, NODATA);
+      text(line, Z3, z, prints_nodata(z, NODATA), CTR);
+      line += ' ';
+    }
+    line.pop_back();
+    f.record(line);
+  }
+}
+
+}  // namespace
+
+void real_value_text(std::string& out, float v, bool packed) {
+  if (packed && v == 0) {
+    out += "0.";
+    return;
+  }
+  if (!detail::quick_general_text(out, v)) detail::general_text(out, v);
+}
+
+void int_value_text(std::string& out, int32_t v) {
+  char buf[12];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, r.ptr);
+}
+
+void ssvgrd(common::Io& io, const float* Z3, int32_t GRD, const float* Z2, int32_t NROW,
+            int32_t NCOL, int U, float NODATA, const Params& PARAM, int U1,
+            const std::string& OUTFIL, double TI, const Header& HEADER) {
+  check_packed(io, Z2, NROW, NCOL, NODATA, GRD, OUTFIL, U1);
+  open_output(io, U, OUTFIL, U1);
+  common::TextOut& f = io.ch.out(U);
+  write_header(f, PARAM, TI, HEADER);
+  write_rows(f, Z3, Z2, NROW, NCOL, NODATA, RealText{});
+  io.ch.close(U);
+}
+
+void isvgrd(common::Io& io, const int32_t* Z3, int32_t GRD, const float* Z2, int32_t NROW,
+            int32_t NCOL, int U, double NODAT, double NODATA, int32_t MND, Params& PARAM,
+            int U1, const std::string& OUTFIL, double TI, const Header& HEADER) {
+  float NODATS = detail::to_single(NODAT);
+  check_packed(io, Z2, NROW, NCOL, NODATS, GRD, OUTFIL, U1);
+  open_output(io, U, OUTFIL, U1);
+  if (MND >= 1 && MND <= 6) PARAM[MND - 1] = NODATA;
+  common::TextOut& f = io.ch.out(U);
+  write_header(f, PARAM, TI, HEADER);
+  write_rows(f, Z3, Z2, NROW, NCOL, NODATS, IntText{});
+  io.ch.close(U);
+}
+
+}  // namespace gridio

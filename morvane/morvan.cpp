@@ -1,0 +1,427 @@
+#include "morvane/morvan.h"
+
+#include <cmath>
+#include <limits>
+#include <new>
+#include <string>
+
+#include "common/ffwrite.h"
+#include "common/textio.h"
+#include "gridio/detail.h"
+#include "gridio/gridio.h"
+#include "morvane/inputgrids.h"
+#include "morvane/keypad.h"
+#include "morvane/nxtcel.h"
+#include "morvane/order.h"
+#include "morvane/records.h"
+#include "morvane/slofac.h"
+
+namespace morvane {
+
+using common::Field;
+using common::pad;
+using common::ReadStatus;
+using common::rec;
+using common::rtrim;
+
+namespace {
+
+constexpr const char* VERSION = "1.0";
+constexpr const char* RELEASE = "26 December 2026";
+
+common::TextOut& log_of(common::Io& io) { return io.ch.out(U_LOG); }
+
+std::string trimmed(const std::string& s) { return std::string(rtrim(s)); }
+
+// A fault of the run's own: lines on the console and in the log, pause, stop.
+[[noreturn]] void refuse(common::Io& io, std::initializer_list<std::string> lines) {
+  common::fatal(io, lines, U_LOG, PROMPT_EXIT, "");
+}
+
+// An output file of the run that cannot be created (the log included).
+[[noreturn]] void output_open_failed(common::Io& io, const std::string& name) {
+  common::fatal(io,
+                {rec("Error opening output file"), rec("--> " + pad(name, NAME_LEN)),
+                 rec("Check file path and status")},
+                -1, PROMPT_EXIT, "");
+}
+
+void open_output(common::Io& io, int U, const std::string& name) {
+  if (!io.ch.open_out(U, name)) output_open_failed(io, name);
+}
+
+void write_clock(common::TextOut& log, const common::ClockReading& c) {
+  common::log_date_time(log, c, "Date: ", "Time: ");
+}
+
+// ---- start ----
+
+void open_log(common::Io& io, Run& r) {
+  open_output(io, U_LOG, LOG_NAME);
+  auto& log = log_of(io);
+  log.rec();
+  log.rec("Starting Morvane");
+  log.rec(std::string("Version: ") + VERSION + ", " + RELEASE);
+  write_clock(log, r.start);
+}
+
+void banner(common::Io& io) {
+  io.con.rec("   Morvane: flow-routing preparation");
+  io.con.rec("   weighting the flow between neighboring cells");
+  io.con.rec("   of an elevation grid for runoff routing");
+  io.con.rec(std::string("     Wersion ") + VERSION + ", " + RELEASE);
+  io.con.rec(std::string(41, '-'));
+  io.con.rec();
+}
+
+// ---- initialization file ----
+
+void find_init(common::Io& io, Run& r) {
+  r.INIT = pad(DEFAULT_INIT, NAME_LEN);
+  if (common::file_exists(DEFAULT_INIT)) return;
+  io.con.rec("Cannot locate default initialization file");
+  io.con.rec("Type name of initialization file and");
+  io.con.rec("press RETURN to continue");
+  const ReadStatus st = common::read_console_line(io, Field{r.INIT, NAME_LEN});
+  if (st != ReadStatus::ok) common::read_failed(io.kbd, st, "*");
+}
+
+void open_init(common::Io& io, Run& r) {
+  if (!io.ch.open_in(U_INIT, trimmed(r.INIT))) {
+    common::fatal(io,
+                  {rec("*** Error opening intialization file ***"), rec("--> " + r.INIT),
+                   rec("Check file name and location")},
+                  -1, PROMPT_EXIT, "");
+  }
+  log_of(io).rec();
+  log_of(io).rec("-- LISTING OF INITIALIZATION DATA --");
+}
+
+[[noreturn]] void init_read_failed(common::Io& io, const Run& r) {
+  common::fatal(io,
+                {rec("*** Error reading file ***"), rec("--> " + r.INIT),
+                 rec("Check file format and data")},
+                -1, PROMPT_EXIT, "");
+}
+
+void read_heading(common::Io& io, Run& r) {
+  if (common::read_line(io.ch.in(U_INIT), Field{r.HEADING, NAME_LEN}) != ReadStatus::ok) {
+    init_read_failed(io, r);
+  }
+}
+
+// A heading and a text value read whole, then both echoed.
+void text_record(common::Io& io, Run& r, std::string& field, size_t len) {
+  read_heading(io, r);
+  if (common::read_line(io.ch.in(U_INIT), Field{field, len}) != ReadStatus::ok) {
+    init_read_failed(io, r);
+  }
+  log_of(io).rec(r.HEADING);
+  log_of(io).rec(field);
+}
+
+// A heading and one free-format read of the values, then both echoed.
+template <class... Items>
+void value_record(common::Io& io, Run& r, Items&... items) {
+  read_heading(io, r);
+  if (common::read_list(io.ch.in(U_INIT), items...) != ReadStatus::ok) init_read_failed(io, r);
+  log_of(io).rec(r.HEADING);
+  log_of(io).rec(items...);
+}
+
+void read_init(common::Io& io, Run& r) {
+  InitData& d = r.in;
+  text_record(io, r, d.TITLE, NAME_LEN);
+  value_record(io, r, d.ROW, d.COL, d.DIRCNV);
+  value_record(io, r, d.EXPNT, d.ITMAX);
+  text_record(io, r, d.ELVFIL, NAME_LEN);
+  text_record(io, r, d.DIRFIL, NAME_LEN);
+  for (bool& sw : d.OUTSW) value_record(io, r, sw);
+  text_record(io, r, d.FOLDER, FOLDER_LEN);
+  text_record(io, r, d.SUFFIX, SUFFIX_LEN);
+  auto& log = log_of(io);
+  log.rec("-- END OF INITIALIZATION DATA --");
+  log.rec();
+  log.rec(d.TITLE);
+  log.rec();
+  io.ch.close(U_INIT);
+  io.con.rec(d.TITLE);
+}
+
+// Values that would leave arrays unsized, the order unformed or the weights undefined.
+void check_init(common::Io& io, Run& r) {
+  const InitData& d = r.in;
+  const int64_t grd = static_cast<int64_t>(d.ROW) * d.COL;
+  if (d.ROW < 1 || d.COL < 1 || grd > std::numeric_limits<int32_t>::max()) {
+    refuse(io, {rec("Invalid grid capacity: rows and columns must be positive"),
+                rec("and their product at most 2147483647"),
+                rec("Check row and column values of the initialization file")});
+  }
+  if (d.ITMAX < 1) {
+    refuse(io, {rec("Maximum number of correction passes must be at least 1"),
+                rec("Check iteration limit of the initialization file")});
+  }
+  if (std::isnan(d.EXPNT)) {
+    refuse(io, {rec("Weighting exponent is not a number"),
+                rec("Check exponent of the initialization file")});
+  }
+  r.GRD = static_cast<int32_t>(grd);
+}
+
+bool writes_grids(const InitData& d) {
+  return d.OUTSW[1] || d.OUTSW[2] || (d.OUTSW[4] && d.DIRCNV == 1);
+}
+
+void allocate(common::Io& io, Run& r) {
+  Arrays& a = r.a;
+  const int64_t n = r.GRD;
+  try {
+    for (auto* f : {&a.PF, &a.PF1}) f->allocate(n);
+    a.TEMP.allocate(r.in.COL);
+    for (auto* v : {&a.cel, &a.DIR, &a.CELL, &a.CELS, &a.INDX, &a.LKUP, &a.RNDX, &a.ORDR}) {
+      v->allocate(n);
+    }
+    a.LIST.allocate(2 * static_cast<int64_t>(r.in.COL));
+    if (writes_grids(r.in)) a.LAYOUT.allocate(n);
+  } catch (const std::bad_alloc&) {
+    io.con.flush();
+    common::runtime_error("Insufficient memory to allocate the grid arrays", "ALLOCATE", "*");
+  }
+}
+
+// ---- elevation grid ----
+
+void write_parameters(common::TextOut& log, const Run& r) {
+  log.rec("Parameters for file--> " + trimmed(r.in.ELVFIL));
+  log.rec("Data cells, Rows, Columns");
+  log.rec(r.CTR, r.NROW, r.NCOL);
+}
+
+// The reader packs every value not equal to the no-data value, the later steps
+// take values within 0.1 of it as no data: both must number the cells alike.
+void check_elevations(common::Io& io, const Run& r) {
+  const float nd = gridio::detail::to_single(r.NODAT);
+  const int64_t n = static_cast<int64_t>(r.NROW) * r.NCOL;
+  const float* z = r.a.PF1.data();
+  for (int64_t p = 0; p < n; ++p) {
+    if (z[p] == nd || is_data(z[p], nd)) continue;
+    refuse(io, {rec("Elevation within 0.1 of the no-data value, or not a number,"),
+                rec("at row " + std::to_string(p / r.NCOL + 1) + ", column " +
+                    std::to_string(p % r.NCOL + 1)),
+                rec("--> " + trimmed(r.in.ELVFIL)), rec("Check elevation grid values")});
+  }
+}
+
+void read_elevation(common::Io& io, Run& r) {
+  r.IMAX = r.GRD;
+  r.CTR = 0;
+  io.con.rec("Reading elevation grid data");
+  Arrays& a = r.a;
+  const bool complete =
+      srdgrd1(io, r.elv_bounds, r.GRD, r.in.COL, r.NCOL, r.NROW, r.CELSIZ, r.NODAT, a.PF.data(),
+              a.PF1.data(), r.CTR, r.IMAX, a.TEMP.data(), U_ELEV, r.in.ELVFIL, r.PARAM,
+              r.HEADER, a.cel.data(), U_LOG, r.ELVMND);
+  if (!complete) {
+    refuse(io, {rec("Elevation grid ends before its last row"),
+                rec("--> " + trimmed(r.in.ELVFIL)),
+                rec("Check file contents and the row count of its header")});
+  }
+  check_elevations(io, r);
+  write_parameters(log_of(io), r);
+  r.ELVNCOL = r.NCOL;
+  r.ELVNROW = r.NROW;
+  if (r.in.EXPNT <= 20 && !(r.CELSIZ > 0 && std::isfinite(r.CELSIZ))) {
+    refuse(io, {rec("Cell size of the elevation grid is not positive"),
+                rec("--> " + trimmed(r.in.ELVFIL)),
+                rec("Check cellsize or the bounds in its header")});
+  }
+}
+
+void order_by_elevation(common::Io& io, Run& r) {
+  elevation_order(r.CTR, r.a.PF.data(), r.a.INDX.data(), r.a.LKUP.data());
+  io.con.rec("Initial elevation indexing completed");
+}
+
+// ---- flow-direction grid ----
+
+void direction_grid_missing(common::Io& io, const Run& r) {
+  if (common::file_exists(trimmed(r.in.DIRFIL))) return;
+  io.con.rec("Flow-direction data not available");
+  auto& log = log_of(io);
+  log.rec();
+  write_parameters(log, r);
+  log.rec();
+  log.rec("Flow-direction data not available");
+  write_clock(log, common::read_clock());
+  io.ch.close(U_LOG);
+  common::stop_error("");
+}
+
+// The no-data code marks the routing lists and fills the output grids, whose
+// layout holds it in single precision.
+void check_direction_grid(common::Io& io, Run& r) {
+  const std::string name = "--> " + trimmed(r.in.DIRFIL);
+  if (r.MND == 0) {
+    refuse(io, {rec("Flow-direction grid names no no-data value"), rec(name),
+                rec("Check NODATA_value in its header")});
+  }
+  if (!(r.DIRNOD < 1 && r.DIRNOD > -16777217.0)) {
+    refuse(io, {rec("Flow-direction no-data value cannot be used"), rec(name),
+                rec("Use -9999 as NODATA_value of the flow-direction grid")});
+  }
+  if (r.NCOL != r.ELVNCOL || r.NROW != r.ELVNROW) {
+    refuse(io, {rec("Elevation and flow-direction grids differ in rows or columns"), rec(name),
+                rec("Check the headers of both grids")});
+  }
+  r.IDNOD = common::trunc_i32(r.DIRNOD);
+  if (r.IDNOD != -9999) {
+    const std::string lines[] = {rec("Warning: flow-direction no-data value is not -9999;"),
+                                 rec("veldra reads the weighting-factor list with marker -9999")};
+    for (const auto& l : lines) io.con.record(l);
+    for (const auto& l : lines) log_of(io).record(l);
+  }
+}
+
+void read_direction(common::Io& io, Run& r) {
+  direction_grid_missing(io, r);
+  log_of(io).rec("Reading flow-direction data");
+  r.MND = 0;
+  rdflodir(io, r.dir_bounds, r.GRD, r.NROW, r.NCOL, r.a.DIR.data(), r.in.DIRFIL, U_DIR,
+           r.DIRNOD, r.MND, U_LOG);
+  check_direction_grid(io, r);
+}
+
+std::string output_name(const Run& r, const char* prefix) {
+  return trimmed(r.in.FOLDER) + prefix + trimmed(r.in.SUFFIX) + ".txt";
+}
+
+void build_layout(Run& r) {
+  if (!r.a.LAYOUT.allocated()) return;
+  const float nd = gridio::detail::to_single(r.NODAT);
+  const float code = static_cast<float>(r.IDNOD);
+  const int64_t n = static_cast<int64_t>(r.NROW) * r.NCOL;
+  const float* z = r.a.PF1.data();
+  float* out = r.a.LAYOUT.data();
+  for (int64_t p = 0; p < n; ++p) out[p] = is_data(z[p], nd) ? LAYOUT_DATA : code;
+}
+
+// The codes of every position, no-data codes included, as an integer grid
+// under the elevation header.
+void write_converted_grid(common::Io& io, Run& r) {
+  const std::string name = output_name(r, "MVflodirGrid_");
+  open_output(io, U_GRID, name);   // the program's own message when it cannot be created
+  io.ch.close(U_GRID);
+  const double every_position = 0.5;   // an integer layout value never lies within 0.1
+  gridio::isvgrd(io, r.a.DIR.data(), r.NROW * r.NCOL, r.a.LAYOUT.data(), r.NROW, r.NCOL,
+                 U_GRID, every_position, r.DIRNOD, r.ELVMND, r.PARAM, U_LOG,
+                 pad(name, NAME_LEN), gridio::TI, r.HEADER);
+}
+
+void convert_directions(common::Io& io, Run& r) {
+  build_layout(r);
+  if (r.in.DIRCNV != 1) return;
+  io.con.rec("Converting directional data");
+  mpfldr(r.NROW * r.NCOL, r.a.DIR.data(), r.IDNOD);
+  if (r.in.OUTSW[4]) write_converted_grid(io, r);
+}
+
+// ---- downslope cells, order, weights ----
+
+void find_downslope(common::Io& io, Run& r) {
+  io.con.rec("Finding D8 neighbor cells");
+  int U = -1;
+  if (r.in.OUTSW[0]) {
+    open_output(io, U_NEILIST, output_name(r, "MVdsneiList_"));
+    U = U_NEILIST;
+  }
+  const int64_t lstsz = 2 * static_cast<int64_t>(r.in.COL);
+  Arrays& a = r.a;
+  nxtcel(io, r.NROW, r.NCOL, r.GRD,
+         static_cast<int32_t>(std::min<int64_t>(lstsz, std::numeric_limits<int32_t>::max())), U,
+         r.NODAT, r.IDNOD, a.PF1.data(), a.DIR.data(), a.CELL.data(), a.LIST.data(),
+         a.CELS.data(), U_LOG);
+  if (U > 0) io.ch.close(U);
+}
+
+void correct(common::Io& io, Run& r) {
+  io.con.rec("Correcting cell index numbers");
+  Arrays& a = r.a;
+  if (correct_order(io, a.INDX.data(), a.LKUP.data(), a.CELS.data(), r.IMAX, r.CTR, r.in.ITMAX,
+                    a.RNDX.data(), a.ORDR.data(), U_LOG)) {
+    return;
+  }
+  log_of(io).rec("Corrections did not converge after", r.in.ITMAX, " iterations");
+  io.ch.close(U_LOG);
+  common::stop_error("");
+}
+
+void weights(common::Io& io, Run& r) {
+  io.con.rec("Computing weighting factors");
+  const std::string dsc = pad(output_name(r, "MVdscelList_"), NAME_LEN);
+  const std::string wf = pad(output_name(r, "MVwfactorList_"), NAME_LEN);
+  Arrays& a = r.a;
+  slofac(io, r.NROW, r.NCOL, r.GRD, a.PF1.data(), r.CELSIZ, r.NODAT, r.IDNOD, a.cel.data(),
+         U_DSCLIST, dsc, r.in.EXPNT, a.CELS.data(), a.ORDR.data(), U_WFLIST, wf, r.NDSC,
+         a.DIR.data());
+}
+
+// ---- results ----
+
+void write_cell_grid(common::Io& io, Run& r, const int32_t* values, int U, const char* prefix) {
+  gridio::isvgrd(io, values, r.GRD, r.a.LAYOUT.data(), r.NROW, r.NCOL, U, r.IDNOD, r.DIRNOD,
+                 r.ELVMND, r.PARAM, U_LOG, pad(output_name(r, prefix), NAME_LEN), gridio::TI,
+                 r.HEADER);
+}
+
+void write_index_list(common::Io& io, const Run& r) {
+  open_output(io, U_NDXLIST, output_name(r, "MVcelindxList_"));
+  auto& out = io.ch.out(U_NDXLIST);
+  const int32_t* RNDX = r.a.RNDX.data();
+  for (int32_t k = 1; k <= r.CTR; ++k) out.rec(k, RNDX[k - 1]);
+  io.ch.close(U_NDXLIST);
+}
+
+void save_results(common::Io& io, Run& r) {
+  io.con.rec("Saving results to disk");
+  if (r.in.OUTSW[1]) write_cell_grid(io, r, r.a.CELS.data(), U_GRID, "MVdscelGrid_");
+  if (r.in.OUTSW[2]) write_cell_grid(io, r, r.a.ORDR.data(), U_NDXGRID, "MVcelindxGrid_");
+  if (r.in.OUTSW[3]) write_index_list(io, r);
+}
+
+void finish(common::Io& io, const Run& r) {
+  auto& log = log_of(io);
+  log.rec("Parameters for file--> " + trimmed(r.in.ELVFIL));
+  log.rec("Exponent ", r.in.EXPNT);
+  log.rec("Data cells, Rows, Columns, Downslope cells");
+  log.rec(r.CTR, r.NROW, r.NCOL, r.NDSC);
+  log.rec();
+  log.rec("Morvane finished normally");
+  write_clock(log, common::read_clock());
+  io.ch.close(U_LOG);
+}
+
+}  // namespace
+
+void morvan(common::Io& io) {
+  common::start_fp();
+  Run r;
+  r.start = common::read_clock();
+  open_log(io, r);
+  banner(io);
+  find_init(io, r);
+  open_init(io, r);
+  read_init(io, r);
+  check_init(io, r);
+  allocate(io, r);
+  read_elevation(io, r);
+  order_by_elevation(io, r);
+  read_direction(io, r);
+  convert_directions(io, r);
+  find_downslope(io, r);
+  correct(io, r);
+  weights(io, r);
+  save_results(io, r);
+  finish(io, r);
+}
+
+}  // namespace morvane

@@ -1,0 +1,151 @@
+// Depth-node rules shared by every saturated-zone computation: cell set-up,
+// node depths, steady head and cap, upward-flux correction, factor of safety,
+// minimum over depth, result slots, flat cells and the list-file lines.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/textio.h"
+#include "veldra/saturated/listfile.h"
+#include "veldra/setup/records.h"
+
+namespace veldra {
+
+inline constexpr double FINF = 10.0;
+// Single-precision thresholds, widened where they meet double values.
+inline constexpr double kSp1em6 = static_cast<double>(1e-6f);
+inline constexpr double kSp1em5 = static_cast<double>(1e-5f);
+inline constexpr double kSp1em29 = static_cast<double>(1e-29f);
+inline constexpr double kSp1em30 = static_cast<double>(1e-30f);
+inline constexpr double kSp001 = static_cast<double>(0.01f);
+inline constexpr double kSp1e25 = static_cast<double>(1e25f);
+
+// Values of the current cell.
+struct CellSetup {
+  double RSLO = 0, RPHI = 0, A1 = 0, B1 = 0, FF = 0, ZINC = 0;
+  double TANPHI = 0;            // tan RPHI
+  int32_t zone = 0;
+};
+
+inline bool is_flat(const VeldraRun& r, int64_t I) { return r.grids.SLO(I) < r.in.SLOMIN; }
+
+// Flat cell: FINF + 1, ZMAX and 0 in output slots 1..nslots of cell I.
+void set_flat(VeldraRun& r, int64_t I, int32_t nslots);
+
+// Pressure-gradient factor from the lateral-flow keyword.
+double beta_factor(std::string_view FLOWDIR, double B1, float RIKZERO);
+
+// Node spacing: the depth range in single precision over NZS as a single.
+double node_spacing(float ZMAX, float ZMIN, int32_t NZS);
+
+// Cell set-up of cell I (not flat); sets r.model.BETA.
+CellSetup cell_setup(VeldraRun& r, int64_t I);
+
+// When RIKZERO(I) < 0: pressure heads above the deepest node of negative head
+// set to 0 where positive, those at or below it hydrostatic from that depth.
+void upward_flux_correction(VeldraRun& r, const CellSetup& cs, int64_t I);
+
+// Factor of safety of a node from its friction, pore-pressure and cohesion terms.
+inline double node_fs(double FF, double FW, double FC, double Z) {
+  double FS = FF + FW + FC;
+  if (FF + FW < 0) FS = FC;
+  if (FS > FINF) FS = FINF;
+  if (Z <= kSp001) FS = FINF;
+  return FS;
+}
+
+// Element of output time JF of cell I, 0 when the step is no output time.
+inline int64_t result_slot(const VeldraRun& r, int32_t JF, int64_t I) {
+  return JF > 0 ? slot_index(r.in.IMAX, JF, I) : 0;
+}
+
+// Running minimum over depth; the shallowest of equal minima wins.
+struct DepthMinimum {
+  double FMN = kSp1e25;
+  void node(VeldraRun& r, int64_t slot, double FS, double Z, double P) {
+    if (FS < FMN) {
+      FMN = FS;
+      if (slot > 0) {
+        r.grids.ZFMIN(slot) = static_cast<float>(Z);
+        r.grids.PMIN(slot) = static_cast<float>(P);
+      }
+    }
+  }
+  void finish(VeldraRun& r, int64_t slot) const {
+    if (slot > 0) r.grids.FSMIN(slot) = static_cast<float>(FMN);
+  }
+};
+
+// The list file as seen by a computing routine (out is null without a file).
+struct ListSink {
+  common::TextOut* out = nullptr;
+  int32_t FLAG = 0;
+  std::string line;
+  void cell(int32_t I, double slope_deg);
+  void step_cell(int32_t I, double slope_deg, int32_t step, double time);
+  void node(const NodeValues& v);
+};
+ListSink list_sink(VeldraRun& r, int U1);
+
+// Depth used by the cohesion and pore-pressure terms.
+enum class ZRule {
+  floored,          // max(Z, 1e-30)
+  raw,              // Z itself
+  zero_at_surface,  // Z, the term is 0 when Z <= 1e-30 (pore-pressure term only)
+};
+struct FsRule {
+  ZRule fc, fw;
+  bool fw_before_correction;   // formed in the pressure pass from the capped head
+};
+inline constexpr FsRule kFsBrenik{ZRule::floored, ZRule::floored, true};
+inline constexpr FsRule kFsPelland{ZRule::raw, ZRule::raw, true};
+inline constexpr FsRule kFsMultistep{ZRule::floored, ZRule::zero_at_surface, false};
+
+// Zone values used by the factor-of-safety terms of one cell.
+struct FsTerms {
+  double C, UWS, UWW, A1, B1, TANPHI;
+  bool none;                    // |A1| <= 1e-5: both terms are 0
+  FsTerms(const VeldraRun& r, const CellSetup& cs);
+  double fc(double Z, ZRule rule) const;
+  double fw(double P, double Z, ZRule rule) const;
+};
+
+// One evaluation of the column of cell I: `transient(J, Z)` sets PTRAN(J);
+// then the steady head, the cap, the correction, the factors of safety, the
+// list lines and the minimum into `slot` (0: none).
+template <class Transient>
+void evaluate_column(VeldraRun& r, const CellSetup& cs, int64_t I, const FsRule& rule,
+                     int64_t slot, ListSink& list, Transient&& transient) {
+  MODEL_VARS& m = r.model;
+  const FsTerms terms(r, cs);
+  const int64_t n = static_cast<int64_t>(r.in.NZS) + 1;
+  const double DEPTH = r.grids.DEPTH(I);
+  const double ZMIN = r.in.ZMIN;
+  double Z = ZMIN;
+  for (int64_t J = 1; J <= n; ++J) {
+    m.FC(J) = terms.fc(Z, rule.fc);
+    m.PZERO(J) = m.BETA * (Z - DEPTH);
+    transient(J, Z);
+    m.BLINE(J) = Z * m.BETA;
+    m.P(J) = m.PZERO(J) + m.PTRAN(J);
+    if (m.P(J) - m.BLINE(J) > 0) m.P(J) = m.BLINE(J);
+    if (rule.fw_before_correction) m.FW(J) = terms.fw(m.P(J), Z, rule.fw);
+    Z += cs.ZINC;
+  }
+  upward_flux_correction(r, cs, I);
+  DepthMinimum fmin;
+  Z = ZMIN;
+  for (int64_t J = 1; J <= n; ++J) {
+    if (!rule.fw_before_correction) m.FW(J) = terms.fw(m.P(J), Z, rule.fw);
+    const double FS = node_fs(cs.FF, m.FW(J), m.FC(J), Z);
+    if (list.out) list.node({Z, m.P(J), m.PZERO(J), m.PTRAN(J), m.BLINE(J), FS});
+    fmin.node(r, slot, FS, Z, m.P(J));
+    Z += cs.ZINC;
+  }
+  fmin.finish(r, slot);
+}
+
+}  // namespace veldra

@@ -1,0 +1,202 @@
+// Multistep saturated computations: the one-cell routines over all time steps
+// and the drivers over all cells.
+#include <cmath>
+#include <string>
+
+#include "common/ffwrite.h"
+#include "veldra/saturated/depthnode.h"
+#include "veldra/saturated/listfile.h"
+#include "veldra/saturated/saturated.h"
+#include "veldra/saturated/series.h"
+
+namespace veldra {
+namespace {
+
+// Steps 1..NTS+1 of cell I.  `response(T0, Z)` gives the node's response sum
+// at step time T0; `head(Z, RF)` turns it into the transient head.  A step
+// without flux or a zero response keeps the transient head of the step before.
+template <class Response, class Head>
+void multistep_cell(VeldraRun& r, int U1, const common::Array1<float>& RIKF, int32_t I,
+                    common::Array1<double>& RF, const CellSetup& cs, Response&& response,
+                    Head&& head) {
+  MODEL_VARS& m = r.model;
+  const double DDG2RAD = m.PI / 180;
+  const int64_t n = static_cast<int64_t>(r.in.NZS) + 1;
+  for (int64_t J = 1; J <= n; ++J) m.PTRAN(J) = 0.0;
+  ListSink list = list_sink(r, U1);
+  const int64_t steps = static_cast<int64_t>(m.NTS) + 1;
+  for (int64_t M = 1; M <= steps; ++M) {
+    const double T0 = m.TCAP(M);
+    const int32_t JF = m.JSAV(M);
+    if (list.out) list.step_cell(I, cs.RSLO / DDG2RAD, static_cast<int32_t>(M), T0);
+    const bool wet = RIKF(M) != 0;
+    evaluate_column(r, cs, I, kFsMultistep, result_slot(r, JF, I), list, [&](int64_t J, double Z) {
+      RF(J) = (Z >= 0 && wet) ? response(T0, Z) : 0.0;
+      if (std::fabs(RF(J)) > 0) m.PTRAN(J) = head(Z, RF(J));
+    });
+  }
+}
+
+}  // namespace
+
+void bnkstp(VeldraRun& r, int U1, const common::Array1<float>& RIKF, const std::string& /*PROFIL*/,
+            int /*ULOG*/, int32_t I, common::Array1<double>& RF, int32_t& NCCS, bool& LCVS,
+            int32_t& NMX) {
+  r.model.PI = kPI;
+  SeriesTally tally;
+  tally.NMN = terms_start(r.in.MMAX);
+  tally.NCCS = &NCCS;
+  tally.LCV = &LCVS;
+  tally.NV = &r.grids.NV(I);
+  const CellSetup cs = cell_setup(r, I);
+  const FiniteDepthSeries s(r.in.DIF(cs.zone), cs.B1, r.grids.ZMAX(I), r.in.MMAX, r.model.PI);
+  multistep_cell(
+      r, U1, RIKF, I, RF, cs,
+      [&](double T0, double Z) { return finite_sum(r, s, I, T0, Z, false, tally); },
+      [](double, double rf) { return rf; });
+  NMX = tally.NMX;
+  r.model.NMN = tally.NMN;
+}
+
+void pelstp(VeldraRun& r, int U1, const common::Array1<float>& RIKF, const std::string& /*PROFIL*/,
+            int /*ULOG*/, int32_t I, common::Array1<double>& RF, int32_t& /*NCCS*/,
+            bool& /*LCVS*/, int32_t& NMX) {
+  r.model.PI = kPI;
+  NMX = 0;
+  r.model.NMN = terms_start(r.in.MMAX);
+  const CellSetup cs = cell_setup(r, I);
+  const double DEN = infinite_scale(r.in.DIF(cs.zone), cs.B1);
+  multistep_cell(
+      r, U1, RIKF, I, RF, cs, [&](double T0, double Z) { return infinite_sum(r, I, DEN, T0, Z); },
+      [](double Z, double rf) { return Z * rf; });
+}
+
+namespace {
+
+using CellRoutine = void (*)(VeldraRun&, int, const common::Array1<float>&, const std::string&, int,
+                             int32_t, common::Array1<double>&, int32_t&, bool&, int32_t&);
+
+struct DriverKind {
+  const char* header2;
+  const char* title2;
+  CellRoutine routine;
+  bool summary;
+};
+
+constexpr DriverKind kSatfin{"for finite-depth saturated zone", "Finite depth no-flow boundary",
+                             &bnkstp, true};
+constexpr DriverKind kSatinf{"for infinite-depth saturated zone",
+                             "Infinite depth no-flow boundary", &pelstp, false};
+
+std::string list_name(const VeldraRun& r, const std::string& PROFIL) {
+  std::string name(common::rtrim(r.files.FOLDER));
+  name += common::rtrim(PROFIL);
+  name += common::rtrim(r.files.SUFFIX);
+  name += ".txt";
+  return common::pad(name, 255);
+}
+
+// Arrays the drivers fill, sized for this run when the run driver left them short.
+template <class T>
+void ensure(common::Array1<T>& a, int64_t n) {
+  if (a.size() < n) a.allocate(n);
+}
+
+// Surface flux per period of cell I (KS times the normalised rate, 0 in the
+// dry period after the last one); larger than KS is logged and used as it is.
+void period_fluxes(VeldraRun& r, int ULOG, int32_t I, float KS) {
+  MODEL_VARS& m = r.model;
+  for (int32_t J = 1; J <= m.KPER; ++J) {
+    if (J <= r.in.NPER) {
+      m.Q(J) = KS * r.grids.RIK(slot_index(r.in.IMAX, J, I));
+      if (m.Q(J) > KS) r.io.ch.out(ULOG).rec("*q>Ks!", I, J, m.Q(J), KS);
+    } else {
+      m.Q(J) = 0.0f;
+    }
+  }
+}
+
+// Flux of every step (the last period whose closed interval holds the step
+// time wins), the step times and the normalised fluxes.
+void step_fluxes(VeldraRun& r, int32_t I, float KS, common::Array1<float>& QBIJ) {
+  MODEL_VARS& m = r.model;
+  const int64_t steps = static_cast<int64_t>(m.NTS) + 1;
+  for (int64_t J = 1; J <= steps; ++J) m.QB(J) = 0.0f;
+  m.TS = 0;
+  for (int64_t J = 1; J <= steps; ++J) {
+    for (int32_t K = 1; K <= m.KPER; ++K)
+      if (r.in.CAPT(K) <= m.TS && m.TS <= r.in.CAPT(K + 1)) m.QB(J) = m.Q(K);
+    if (r.in.OUTP[7]) r.grids.RIK1(slot_index(r.in.IMAX, J, I)) = m.QB(J) / KS;
+    m.TCAP(J) = m.TS;
+    m.TS = m.TS + m.TINC;
+  }
+  for (int64_t J = 1; J <= steps; ++J) QBIJ(J) = m.QB(J) / KS;
+}
+
+void summary(VeldraRun& r, int ULOG, int32_t NMXS, int32_t NMNS, int32_t NCCS) {
+  if (NMNS > NMXS) NMNS = NMXS;
+  common::TextOut& log = r.io.ch.out(ULOG);
+  log.rec("Convergence data for saturated zone:");
+  log.rec("Max. terms used by error-function series", NMXS);
+  log.rec("Min. terms used by error-function series", NMNS);
+  log.rec("Saturated-zone nonconvergent cells: ");
+  log.rec(NCCS);
+}
+
+void multistep_driver(VeldraRun& r, int32_t IMX1, int ULOG, int U1, int32_t& NCCS,
+                      const std::string& PROFIL, const DriverKind& k) {
+  MODEL_VARS& m = r.model;
+  common::TextOut& log = r.io.ch.out(ULOG);
+  log.rec("Starting computations");
+  log.rec(k.header2);
+  r.io.con.rec("Starting computations");
+  r.io.con.rec(k.header2);
+  r.io.con.rec("Cells completed: ");
+  const std::string OUTFIL = list_name(r, PROFIL);
+  const bool listed = list_wanted(r.in.FLAG);
+  if (listed) {
+    open_list(r.io, U1, OUTFIL, std::string(common::rtrim(OUTFIL)), " ");
+    write_list_titles(r.io.ch.out(U1), k.title2, "", "Cell Number, Slope angle, Step#, Time",
+                      r.in.FLAG);
+  }
+  const int64_t steps = static_cast<int64_t>(m.NTS) + 1;
+  ensure(m.Q, m.KPER);
+  ensure(m.QB, steps);
+  ensure(m.TCAP, steps + 1);
+  common::Array1<float> QBIJ;
+  QBIJ.allocate(steps);
+  common::Array1<double> RF;
+  RF.allocate(static_cast<int64_t>(r.in.NZS) + 1);
+  int32_t NMXS = 0, NMNS = 0;
+  bool LCVS = false;
+  for (int32_t I = 1; I <= IMX1; ++I) {
+    if ((I - 1) % 2000 == 0) r.io.con.rec(I - 1);
+    if (is_flat(r, I)) {
+      set_flat(r, I, r.in.NOUT);
+      continue;
+    }
+    const float KS = r.in.KS(r.grids.ZO(I));
+    LCVS = true;
+    period_fluxes(r, ULOG, I, KS);
+    step_fluxes(r, I, KS, QBIJ);
+    for (int64_t J = 1; J <= RF.size(); ++J) RF(J) = 0.0;
+    k.routine(r, U1, QBIJ, OUTFIL, ULOG, I, RF, NCCS, LCVS, NMXS);
+    NMNS = m.NMN;
+  }
+  r.io.con.rec(IMX1, " cells completed");
+  log.rec(IMX1, " cells completed");
+  if (k.summary) summary(r, ULOG, NMXS, NMNS, NCCS);
+  if (listed) r.io.ch.close(U1);
+}
+
+}  // namespace
+
+void satfin(VeldraRun& r, int32_t IMX1, int ULOG, int U1, int32_t& NCCS, const std::string& PROFIL) {
+  multistep_driver(r, IMX1, ULOG, U1, NCCS, PROFIL, kSatfin);
+}
+
+void satinf(VeldraRun& r, int32_t IMX1, int ULOG, int U1, int32_t& NCCS, const std::string& PROFIL) {
+  multistep_driver(r, IMX1, ULOG, U1, NCCS, PROFIL, kSatinf);
+}
+
+}  // namespace veldra

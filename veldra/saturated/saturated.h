@@ -1,0 +1,38 @@
+// Saturated-zone models of veldra: the single-time routines, the one-cell
+// multistep routines and the multistep drivers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "common/array1.h"
+#include "veldra/saturated/calerf.h"
+#include "veldra/setup/records.h"
+
+namespace veldra {
+
+// Finite-depth saturated zone over an impermeable base at ZMAX, at the end time T,
+// cells 1..IMX1.  PROFIL is the full name of the depth-profile list file.
+void brenik(VeldraRun& r, int32_t IMX1, int U1, const std::string& PROFIL, int ULOG, int32_t& NCCS);
+
+// Infinite-depth saturated zone at the end time T, cells 1..IMX1.
+void pelland(VeldraRun& r, int32_t IMX1, int U1, const std::string& PROFIL, int ULOG);
+
+// One cell I (not flat), every time step 1..NTS+1 from TCAP; results of the
+// output-time steps (JSAV) in FSMIN/ZFMIN/PMIN.  RIKF (NTS+1) is only tested for
+// zero; RF (NZS+1) is the work array of node responses.  NMX returns the most
+// series terms used in the call, r.model.NMN the fewest.  PROFIL and ULOG are
+// not used.
+void bnkstp(VeldraRun& r, int U1, const common::Array1<float>& RIKF, const std::string& PROFIL,
+            int ULOG, int32_t I, common::Array1<double>& RF, int32_t& NCCS, bool& LCVS,
+            int32_t& NMX);
+void pelstp(VeldraRun& r, int U1, const common::Array1<float>& RIKF, const std::string& PROFIL,
+            int ULOG, int32_t I, common::Array1<double>& RF, int32_t& NCCS, bool& LCVS,
+            int32_t& NMX);
+
+// Multistep drivers over cells 1..IMX1; PROFIL is the base name of the list
+// file ("VDlist_z_p_fs_", blank-padded to 18).
+void satfin(VeldraRun& r, int32_t IMX1, int ULOG, int U1, int32_t& NCCS, const std::string& PROFIL);
+void satinf(VeldraRun& r, int32_t IMX1, int ULOG, int U1, int32_t& NCCS, const std::string& PROFIL);
+
+}  // namespace veldra

@@ -1,0 +1,100 @@
+#include "veldra/saturated/series.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "veldra/saturated/calerf.h"
+#include "veldra/saturated/depthnode.h"
+
+namespace veldra {
+
+int32_t terms_start(int32_t MMAX) {
+  const int64_t n = static_cast<int64_t>(MMAX) + 1;
+  return static_cast<int32_t>(std::min<int64_t>(n, std::numeric_limits<int32_t>::max()));
+}
+
+FiniteDepthSeries::FiniteDepthSeries(double DIF, double B1, float ZMAX, int32_t MMAX, double PI)
+    : B1SQ_(B1 * B1), DIF_(DIF), DLZ_(ZMAX), ZMAX_(ZMAX), MMAX_(MMAX), SQPI_(std::sqrt(PI)) {}
+
+double FiniteDepthSeries::response(double t, double Z, SeriesTally& tally) const {
+  if (!(t > 0)) return 0.0;
+  double T1 = std::sqrt(t * DIF_ / B1SQ_);
+  if (T1 < kSp1em29) T1 = kSp1em29;
+  const double depth_below = ZMAX_ - Z;
+  const double twoT1 = 2 * T1;
+  double sum = 0, TOL = 0, DELT1 = 0;
+  int32_t N1 = 0;
+  for (int32_t N = 1; N <= MMAX_; ++N) {
+    const double RN = N;
+    const double AR1 = ((2 * RN - 1) * DLZ_ - depth_below) / twoT1;
+    const double AR2 = ((2 * RN - 1) * DLZ_ + depth_below) / twoT1;
+    const double F1 = std::exp(-AR1 * AR1) / SQPI_ - AR1 * derfc(AR1);
+    const double F2 = std::exp(-AR2 * AR2) / SQPI_ - AR2 * derfc(AR2);
+    const double OLD = sum;
+    TOL = sum / 10000;
+    sum = (sum + F1) + F2;
+    DELT1 = std::fabs(sum - OLD);
+    N1 = N;
+    if (!(DELT1 > TOL)) break;
+  }
+  if (DELT1 > TOL && *tally.LCV) {
+    ++*tally.NCCS;
+    *tally.NV = 1;
+    *tally.LCV = false;
+  }
+  tally.NMX = std::max(tally.NMX, N1);
+  tally.NMN = std::min(tally.NMN, N1);
+  return 2 * T1 * sum;
+}
+
+double infinite_response(double tau, double PI) {
+  if (!(tau > 0)) return 0.0;
+  const double X1 = 1 / tau;
+  const double X2 = 1 / std::sqrt(tau);
+  const double RF1 = std::sqrt(1 / (X1 * PI)) * std::exp(-X1);
+  const double RF2 = derfc(X2);
+  return RF1 - RF2;
+}
+
+double finite_sum(const VeldraRun& r, const FiniteDepthSeries& s, int64_t I, double t, double Z,
+                  bool single_time, SeriesTally& tally) {
+  double RF = 0;
+  const float tf = static_cast<float>(t);
+  for (int32_t M = 1; M <= r.in.NPER; ++M) {
+    const float RIK = r.grids.RIK(slot_index(r.in.IMAX, M, I));
+    double TDIF1, TDIF2;
+    if (single_time) {
+      if (RIK == 0) continue;
+      TDIF1 = static_cast<float>(tf - r.in.CAPT(M));
+      TDIF2 = static_cast<float>(tf - r.in.CAPT(M + 1));
+    } else {
+      TDIF1 = t - r.in.CAPT(M);
+      TDIF2 = t - r.in.CAPT(M + 1);
+    }
+    const double RFA = s.response(TDIF1, Z, tally);
+    const double RFB = s.response(TDIF2, Z, tally);
+    RF = RF + RIK * (RFA - RFB);
+  }
+  return RF;
+}
+
+double infinite_scale(float DIF, double B1) {
+  return static_cast<double>(4.0f * DIF) / (B1 * B1);
+}
+
+double infinite_sum(const VeldraRun& r, int64_t I, double DEN, double t, double Z) {
+  const double PI = r.model.PI;
+  const double ZSTAR = Z * Z / DEN;
+  const double TSTAR = t / ZSTAR;
+  double RF = 0;
+  for (int32_t N = 1; N <= r.in.NPER; ++N) {
+    const float RIK = r.grids.RIK(slot_index(r.in.IMAX, N, I));
+    const double RFA = infinite_response(TSTAR - r.in.CAPT(N) / ZSTAR, PI);
+    const double RFB = infinite_response(TSTAR - r.in.CAPT(N + 1) / ZSTAR, PI);
+    RF = RF + RIK * (RFA - RFB);
+  }
+  return RF;
+}
+
+}  // namespace veldra

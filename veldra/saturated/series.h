@@ -1,0 +1,52 @@
+// Transient responses of the saturated zone to the start of a constant surface
+// flux: the finite-depth image series and the infinite-depth closed form.
+#pragma once
+
+#include <cstdint>
+
+#include "veldra/setup/records.h"
+
+namespace veldra {
+
+// Term counts and nonconvergence of the series of one routine.
+struct SeriesTally {
+  int32_t NMX = 0;        // most terms of any series
+  int32_t NMN = 0;        // fewest terms of any series
+  int32_t* NCCS = nullptr;
+  bool* LCV = nullptr;    // true until the cell's first nonconvergence is counted
+  int32_t* NV = nullptr;  // NV of the current cell
+};
+
+// MMAX + 1 without overflow.
+int32_t terms_start(int32_t MMAX);
+
+// Finite-depth response of cell I (base at ZMAX), image series of ierfc.
+class FiniteDepthSeries {
+ public:
+  FiniteDepthSeries(double DIF, double B1, float ZMAX, int32_t MMAX, double PI);
+  // Response at node depth Z for elapsed time t; 0 unless t > 0.
+  double response(double t, double Z, SeriesTally& tally) const;
+
+ private:
+  double B1SQ_;
+  double DIF_;
+  double DLZ_;
+  double ZMAX_;
+  int32_t MMAX_;
+  double SQPI_;
+};
+
+// Infinite-depth response for a dimensionless elapsed time tau; 0 unless tau > 0.
+double infinite_response(double tau, double PI);
+
+// Transient head sums over the rainfall periods of cell I.
+// Finite depth at time t.  single_time: elapsed times in single precision from
+// the single-precision t, and periods without infiltration skipped.
+double finite_sum(const VeldraRun& r, const FiniteDepthSeries& s, int64_t I, double t, double Z,
+                  bool single_time, SeriesTally& tally);
+// Infinite depth at time t: the sum of rate-weighted responses (not yet times Z).
+double infinite_sum(const VeldraRun& r, int64_t I, double DEN, double t, double Z);
+// Divisor of the depth scale: (4 DIF in single precision) / B1^2.
+double infinite_scale(float DIF, double B1);
+
+}  // namespace veldra

@@ -1,0 +1,221 @@
+// The depth-node rules: pressure-gradient factor, caps, the upward-flux
+// correction, flat and level cells, progress lines.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "satfixture.h"
+#include "veldra/saturated/depthnode.h"
+#include "veldra/saturated/saturated.h"
+
+namespace {
+
+using sattest::SatRun;
+using sattest::Spec;
+
+TEST(veldra_saturated_depthnode, BetaFromLateralFlowKeyword) {
+  const double B1 = std::cos(0.5);
+  struct Case {
+    const char* FLOWDIR;
+    float RIKZERO;
+    double want;
+  };
+  const Case cases[] = {
+      {"slope", 0.2f, B1 * B1},
+      {"hydro", 0.2f, 1.0},
+      {"gener", 0.2f, B1 * B1 - 0.2f},
+      {"Slope", 0.2f, B1 * B1 - 0.2f},   // case matters
+      {" slop", 0.2f, B1 * B1 - 0.2f},
+      {"hydro", static_cast<float>(B1), 0.0},  // background raised to cos(slope)
+      {"slope", static_cast<float>(B1 + 2e-6), B1 * B1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(veldra::beta_factor(c.FLOWDIR, B1, c.RIKZERO), c.want) << c.FLOWDIR << " " << c.RIKZERO;
+}
+
+// Water table at the surface, hydrostatic: every node capped at P = Z.  On the
+// steep cell friction and pore pressure sum below zero, leaving cohesion alone.
+TEST(veldra_saturated_depthnode, CapsOfPressureAndFactorOfSafety) {
+  Spec s;
+  s.FLOWDIR = "hydro";
+  s.DEPTH = 0;
+  int32_t NCCS = 0;
+  SatRun run(s, "dn1");
+  veldra::brenik(run.r, 4, 12, run.path("l.txt"), veldra::kULog, NCCS);
+  for (int j = 1; j <= 21; ++j) EXPECT_EQ(run.r.model.P(j), run.r.model.BLINE(j)) << j;
+  const double d60 = sattest::rad(60);
+  EXPECT_NEAR(run.r.grids.FSMIN(4), s.C / (s.UWS * 2 * std::sin(d60) * std::cos(d60)), 1e-6);
+  EXPECT_FLOAT_EQ(run.r.grids.ZFMIN(4), 2.0f);
+  EXPECT_NEAR(run.r.grids.PMIN(4), 2.0, 1e-6);
+
+  // Cohesion large enough that every node is capped at 10: the top node wins the tie.
+  Spec strong = s;
+  strong.C = 1e6f;
+  SatRun run2(strong, "dn2");
+  veldra::brenik(run2.r, 4, 12, run2.path("l.txt"), veldra::kULog, NCCS);
+  for (int i : {1, 2, 4}) {
+    EXPECT_EQ(run2.r.grids.FSMIN(i), 10.0f);
+    EXPECT_EQ(run2.r.grids.ZFMIN(i), 0.0f);
+    EXPECT_EQ(run2.r.grids.PMIN(i), 0.0f);
+  }
+  EXPECT_EQ(run2.r.grids.FSMIN(3), 11.0f);
+  EXPECT_EQ(run2.r.grids.ZFMIN(3), 2.0f);
+}
+
+// A node at 0.01 (single precision) counts as the surface.
+TEST(veldra_saturated_depthnode, ShallowNodeRule) {
+  Spec s;
+  s.slope_deg = {60};
+  s.ZMIN = 0.01f;
+  s.ZMAX = 0.03f;
+  s.NZS = 2;
+  s.FLAG = -1;
+  s.C = 0;
+  int32_t NCCS = 0;
+  SatRun run(s, "dn3");
+  veldra::brenik(run.r, 1, 12, run.path("l.txt"), veldra::kULog, NCCS);
+  const std::string text = run.text("l.txt");
+  const size_t first = text.find("  60.0\n") + 7;
+  EXPECT_EQ(text.substr(first + 26, 12), "  10.000    ") << text;
+  EXPECT_NE(text.substr(first + 40 + 26, 12), "  10.000    ") << text;
+}
+
+struct Column {
+  std::vector<double> Z, P;
+};
+
+// Steady column with upward background flux: FLOWDIR general, beta = cos^2 + 0.2.
+Spec upward_case() {
+  Spec s;
+  s.FLOWDIR = "gener";
+  s.RIKZERO = -0.2f;
+  s.CAPT = {10000, 20000};
+  s.NOUT = 1;
+  return s;
+}
+
+Column upward_ref(const Spec& s, float deg, bool corrected) {
+  const double c = std::cos(sattest::rad(deg)), beta = c * c + 0.2;
+  Column col;
+  double newdep = 0;
+  for (int j = 0; j <= s.NZS; ++j) {
+    const double Z = 0.1 * j;
+    col.Z.push_back(Z);
+    col.P.push_back(std::min(beta * (Z - s.DEPTH), beta * Z));
+    if (col.P.back() < 0) newdep = Z;
+  }
+  if (corrected)
+    for (size_t j = 0; j < col.P.size(); ++j) {
+      if (col.Z[j] < newdep - 1e-9 && col.P[j] > 0) col.P[j] = 0;
+      if (col.Z[j] >= newdep - 1e-9 && col.P[j] >= 0) col.P[j] = beta * (col.Z[j] - newdep);
+    }
+  return col;
+}
+
+double min_fs(const Spec& s, float deg, const Column& col, double* zmin) {
+  double best = 1e25;
+  for (size_t j = 0; j < col.Z.size(); ++j) {
+    const double fs = sattest::fs_ref(col.Z[j], col.P[j], sattest::rad(deg), sattest::rad(s.PHI), s.C,
+                                      s.UWS, s.UWW);
+    if (fs < best - 1e-12) {
+      best = fs;
+      *zmin = col.Z[j];
+    }
+  }
+  return best;
+}
+
+// The single-time routine forms the factor of safety before the correction
+// but reports the corrected head; the multistep routine uses the corrected head.
+TEST(veldra_saturated_depthnode, UpwardFluxCorrection) {
+  const Spec s = upward_case();
+  int32_t NCCS = 0;
+  SatRun single(s, "dn4");
+  veldra::brenik(single.r, 4, 12, single.path("l.txt"), veldra::kULog, NCCS);
+  Spec ms = s;
+  ms.NTS = 1;
+  ms.JSAV = {0, 1};
+  SatRun multi(ms, "dn5");
+  veldra::satfin(multi.r, 4, veldra::kULog, 12, NCCS, common::pad("VDlist_z_p_fs_", 18));
+  for (int i : {1, 2, 4}) {
+    const float deg = s.slope_deg[static_cast<size_t>(i - 1)];
+    const Column raw = upward_ref(s, deg, false), cor = upward_ref(s, deg, true);
+    double z1 = 0, z2 = 0;
+    const double fs_raw = min_fs(s, deg, raw, &z1), fs_cor = min_fs(s, deg, cor, &z2);
+    EXPECT_NEAR(single.r.grids.FSMIN(i), fs_raw, 2e-6 * fs_raw) << i;
+    EXPECT_NEAR(single.r.grids.ZFMIN(i), z1, 1e-6);
+    EXPECT_NEAR(single.r.grids.PMIN(i), cor.P[static_cast<size_t>(std::lround(z1 * 10))], 1e-6);
+    EXPECT_NEAR(multi.r.grids.FSMIN(i), fs_cor, 2e-6 * fs_cor) << i;
+    EXPECT_NEAR(multi.r.grids.ZFMIN(i), z2, 1e-6);
+    EXPECT_NEAR(multi.r.grids.PMIN(i), cor.P[static_cast<size_t>(std::lround(z2 * 10))], 1e-6);
+  }
+}
+
+// The correction on hand-set heads: without a negative head every node with
+// P >= 0 becomes hydrostatic from the surface; otherwise from the deepest
+// negative node, with positive heads above it set to 0.
+TEST(veldra_saturated_depthnode, UpwardFluxCorrectionRule) {
+  struct Case {
+    std::vector<double> P, want;
+  };
+  const double beta = 0.8;
+  const Case cases[] = {
+      {{0.3, 0.1, 0.2, 0.0}, {0.0, 0.4 * beta, 0.8 * beta, 1.2 * beta}},
+      {{0.3, -0.1, 0.2, 0.5}, {0.0, -0.1, 0.4 * beta, 0.8 * beta}},
+      {{-0.3, 0.1, -0.2, 0.5}, {-0.3, 0.0, -0.2, 0.4 * beta}},
+  };
+  for (const Case& c : cases) {
+    Spec s;
+    s.slope_deg = {30};
+    s.NZS = 3;
+    s.ZMAX = 1.2f;
+    s.RIKZERO = -0.1f;
+    SatRun run(s, "dn6");
+    run.r.model.BETA = beta;
+    veldra::CellSetup cs;
+    cs.ZINC = 0.4;
+    for (int j = 1; j <= 4; ++j) run.r.model.P(j) = c.P[static_cast<size_t>(j - 1)];
+    veldra::upward_flux_correction(run.r, cs, 1);
+    for (int j = 1; j <= 4; ++j) EXPECT_NEAR(run.r.model.P(j), c.want[static_cast<size_t>(j - 1)], 1e-12) << j;
+    run.r.grids.RIKZERO(1) = 0;  // no upward flux: untouched
+    run.r.model.P(2) = 7;
+    veldra::upward_flux_correction(run.r, cs, 1);
+    EXPECT_EQ(run.r.model.P(2), 7.0);
+  }
+}
+
+// A level cell analysed (SLOMIN 0): no slope terms, FS 10 at every node; one
+// node only with NZS 0.
+TEST(veldra_saturated_depthnode, LevelCellAndSingleNode) {
+  Spec s;
+  s.slope_deg = {0, 30};
+  s.SLOMIN_deg = 0;
+  s.NZS = 0;
+  s.ZMIN = 1.5f;
+  int32_t NCCS = 0;
+  SatRun run(s, "dn7");
+  veldra::brenik(run.r, 2, 12, run.path("l.txt"), veldra::kULog, NCCS);
+  EXPECT_EQ(run.r.grids.FSMIN(1), 10.0f);
+  EXPECT_EQ(run.r.grids.ZFMIN(1), 1.5f);
+  const double d = sattest::rad(30);
+  const double P = std::cos(d) * std::cos(d) * (1.5 - 1.05) + run.r.model.PTRAN(1);
+  EXPECT_NEAR(run.r.grids.FSMIN(2),
+              sattest::fs_ref(1.5, P, d, sattest::rad(s.PHI), s.C, s.UWS, s.UWW), 1e-6);
+}
+
+// Fewer cells computed than IMAX: the rest keep 0; and progress lines.
+TEST(veldra_saturated_depthnode, ProgressAndCellCount) {
+  Spec s;
+  s.slope_deg.assign(4002, 1.0f);  // all flat
+  int32_t NCCS = 0;
+  SatRun run(s, "dn8");
+  veldra::brenik(run.r, 4001, 12, run.path("l.txt"), veldra::kULog, NCCS);
+  EXPECT_EQ(run.r.grids.FSMIN(4001), 11.0f);
+  EXPECT_EQ(run.r.grids.FSMIN(4002), 0.0f);
+  EXPECT_EQ(run.text("console.txt"),
+            " Starting saturated-zone\n computations for finite-depth\n Cells completed: \n"
+            "  2000\n  4000\n  4001  cells completed\n");
+}
+
+}  // namespace

@@ -1,0 +1,373 @@
+// Time steps, output-time table and model choice.
+#include "veldra/setup/tsteps.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cfloat>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <new>
+#include <sstream>
+#include <vector>
+
+namespace veldra_test {
+
+std::string make_temp_dir() {
+  std::string tmpl = ::testing::TempDir() + "veldra_rc_XXXXXX";
+  char* made = mkdtemp(tmpl.data());
+  return made ? std::string(made) + "/" : std::string();
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+void capture_io(veldra::VeldraRun& r, const std::string& dir) {
+  r.io.con.create(dir + "console.txt");
+  r.io.ch.open_out(veldra::kULog, dir + "log.txt");
+  r.io.kbd.open_text("\n");
+}
+
+std::string console_text(veldra::VeldraRun& r, const std::string& dir) {
+  r.io.con.flush();
+  return read_file(dir + "console.txt");
+}
+
+std::string log_text(veldra::VeldraRun& r, const std::string& dir) {
+  r.io.ch.out(veldra::kULog).flush();
+  return read_file(dir + "log.txt");
+}
+
+}  // namespace veldra_test
+
+namespace {
+
+using veldra::VeldraRun;
+using namespace veldra_test;
+
+// A run with the rainfall periods bounded by `bounds` (NPER + 1 values), the
+// end time T, TX steps per period and the output times `tsav`.
+std::unique_ptr<VeldraRun> make_run(const std::vector<float>& bounds, float T, int32_t TX,
+                                    const std::vector<float>& tsav = {0.0f}) {
+  auto r = std::make_unique<VeldraRun>();
+  veldra::INPUT_VARS& in = r->in;
+  in.NPER = static_cast<int32_t>(bounds.size()) - 1;
+  in.CAPT.allocate(in.NPER + 2);
+  for (int32_t k = 1; k <= in.NPER + 1; ++k) in.CAPT(k) = bounds[static_cast<size_t>(k - 1)];
+  in.CAPT(in.NPER + 2) = T;
+  in.T = T;
+  in.TX = TX;
+  in.NOUT = static_cast<int32_t>(tsav.size());
+  in.TSAV.allocate(in.NOUT);
+  in.KSAV.allocate(in.NOUT, 0);
+  for (int32_t k = 1; k <= in.NOUT; ++k) in.TSAV(k) = tsav[static_cast<size_t>(k - 1)];
+  in.NMAX = 2;
+  in.IMAX = 3;
+  in.NZON = 1;
+  return r;
+}
+
+TEST(TstepsPeriods, PeriodsInTheAnalysis) {
+  struct Case {
+    std::vector<float> bounds;
+    float T;
+    int32_t KPER;
+  };
+  const Case cases[] = {
+      {{0, 10, 20}, 25, 3},    // past the last period: an added dry period
+      {{0, 10, 20}, 20, 2},    // on the end of the last period
+      {{0, 10, 20}, 10, 2},    // on a boundary: the later period
+      {{0, 10, 20}, 5, 1},
+      {{5, 10, 20}, 2, 2},     // before the first period: NPER
+      {{0}, 5, 1},             // no period, T past its start
+      {{10}, 5, 0},            // no period and no step
+  };
+  for (const Case& c : cases) {
+    auto r = make_run(c.bounds, c.T, 1);
+    EXPECT_EQ(veldra::analysis_periods(r->in), c.KPER) << "T " << c.T;
+  }
+}
+
+TEST(TstepsSteps, StepCountAndLength) {
+  struct Case {
+    int32_t TX_read, TX, NTS;
+    double TINC;
+  };
+  // Two periods of 3600 to T = 7200.
+  const Case cases[] = {{4, 4, 8, 900.0}, {0, 1, 2, 3600.0}, {-3, 1, 2, 3600.0}};
+  for (const Case& c : cases) {
+    auto r = make_run({0, 3600, 7200}, 7200, c.TX_read);
+    veldra::set_time_steps(*r);
+    EXPECT_EQ(r->in.TX, c.TX);
+    EXPECT_EQ(r->model.KPER, 2);
+    EXPECT_EQ(r->model.NTS, c.NTS);
+    EXPECT_EQ(r->model.TINC, c.TINC);
+    EXPECT_EQ(r->model.TMAX, 7200.0);
+    ASSERT_EQ(r->model.JSAV.size(), c.NTS + 1);
+    for (int64_t J = 1; J <= c.NTS + 1; ++J) EXPECT_EQ(r->model.JSAV(J), 0);
+  }
+}
+
+TEST(TstepsSteps, StepCountThroughSinglePrecision) {
+  // 2^24 + 1 steps is 2^24 in single precision, so the step is exactly 1.
+  auto r = make_run({0, 16777216.0f}, 16777216.0f, 16777217);
+  veldra::set_time_steps(*r);
+  EXPECT_EQ(r->model.NTS, 16777217);
+  EXPECT_EQ(r->model.TNS, 16777216.0);
+  EXPECT_EQ(r->model.TINC, 1.0);
+}
+
+TEST(TstepsSteps, StepCountBeyond32BitsIsAnAllocationFailure) {
+  auto r = make_run({0, 1, 2, 3}, 3, 1 << 30);
+  EXPECT_THROW(veldra::set_time_steps(*r), std::bad_alloc);
+}
+
+// The output-time search exactly as the loop over the steps states it.
+int32_t spec_output_step(double TMIN, double TINC, double TMAX, double tsv, int32_t NTS) {
+  double TS = TMIN;
+  for (int32_t J = 1; J <= NTS; ++J) {
+    if (TS <= tsv && tsv < TS + TINC) return J;
+    if (tsv >= TMAX) return NTS + 1;
+    TS = TS + TINC;
+  }
+  return 0;
+}
+
+TEST(TstepsOutputTimes, SearchAgreesWithTheStepLoop) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Setup {
+    double TMAX;
+    int32_t NTS;
+  };
+  const Setup setups[] = {{8, 4}, {1, 10}, {100, 30}, {0, 3}, {-6, 3}, {nan, 2}, {inf, 2},
+                          {7200, 1}, {1e-300, 7}};
+  std::vector<double> times = {nan, -inf, inf, -1, -0.0, 0, 1e-320};
+  for (int k = 0; k <= 120; ++k) times.push_back(k * 0.85 - 3);
+  for (const Setup& s : setups) {
+    const double TINC = s.TMAX / static_cast<double>(static_cast<float>(s.NTS));
+    const veldra::StepStarts st = veldra::step_starts(0.0, TINC, s.NTS);
+    std::vector<double> probe = times;
+    for (size_t J = 1; J < st.S.size(); ++J) probe.push_back(st.S[J]);
+    for (double tsv : probe) {
+      EXPECT_EQ(veldra::output_step(st, s.TMAX, tsv, s.NTS),
+                spec_output_step(0.0, TINC, s.TMAX, tsv, s.NTS))
+          << "TMAX " << s.TMAX << " NTS " << s.NTS << " t " << tsv;
+    }
+  }
+}
+
+TEST(TstepsOutputTimes, StepTimesAreARunningSum) {
+  struct Case {
+    float T;
+    int32_t NTS;
+    float tsav;
+    int32_t step;
+    bool moved;
+  };
+  const Case cases[] = {
+      {1, 10, 0.5f, 6, false},   // 0.1 added five times is 0.5
+      {1, 10, 0.7f, 7, true},    // 0.7f lies below the running 0.7
+      {100, 30, 90, 28, true},   // the running sum reaches 89.99999999999999, not 27 x TINC = 90
+  };
+  for (const Case& c : cases) {
+    const double TINC = static_cast<double>(c.T) / c.NTS;
+    const veldra::StepStarts st = veldra::step_starts(0.0, TINC, c.NTS);
+    ASSERT_EQ(veldra::output_step(st, c.T, c.tsav, c.NTS), c.step) << c.tsav;
+    EXPECT_EQ(st.S[static_cast<size_t>(c.step)] != c.tsav, c.moved) << c.tsav;
+  }
+  // The same in the table: the warning stands before the row of the moved time.
+  const std::string dir = make_temp_dir();
+  auto r = make_run({0, 100}, 100, 30, {90});
+  capture_io(*r, dir);
+  veldra::set_time_steps(*r);
+  veldra::assign_output_times(*r);
+  EXPECT_EQ(log_text(*r, dir),
+            " ******** Output times ********\n"
+            " number, timestep #,  time\n"
+            " One or more specified output times unavailable, \n"
+            " Nearest available time substitued.\n"
+            "  1  28  90.0000\n");
+}
+
+TEST(TstepsOutputTimes, TableRowsWarningsAndSteps) {
+  const std::string dir = make_temp_dir();
+  // T = 8 in 4 steps of 2: on a step, inside a step, at and past T, negative.
+  auto r = make_run({0, 8}, 8, 4, {0, 2, 3, 6, 8, 9, -1});
+  capture_io(*r, dir);
+  veldra::set_time_steps(*r);
+  veldra::assign_output_times(*r);
+  const std::string warn =
+      " One or more specified output times unavailable, \n"
+      " Nearest available time substitued.\n";
+  const std::string expected = std::string(
+      " ******** Output times ********\n"
+      " number, timestep #,  time\n"
+      "  1  1  0.000000\n"
+      "  2  2  2.00000\n") +
+      warn + "  3  2  2.00000\n" + warn + "  4  4  6.00000\n" + warn + "  5  5  8.00000\n" +
+      warn + "  6  5  8.00000\n" + warn + "  7  0 -1.00000\n";
+  EXPECT_EQ(log_text(*r, dir), expected);
+  EXPECT_EQ(console_text(*r, dir), expected);
+  const int32_t KSAV[] = {1, 2, 2, 4, 5, 5, 0};
+  const float TSAV[] = {0, 2, 2, 6, 8, 8, -1};
+  for (int32_t K = 1; K <= 7; ++K) {
+    EXPECT_EQ(r->in.KSAV(K), KSAV[K - 1]) << K;
+    EXPECT_EQ(r->in.TSAV(K), TSAV[K - 1]) << K;
+  }
+  // Two output times on one step: the later one holds it.
+  const int32_t JSAV[] = {1, 3, 0, 4, 6};
+  for (int32_t J = 1; J <= 5; ++J) EXPECT_EQ(r->model.JSAV(J), JSAV[J - 1]) << J;
+}
+
+TEST(TstepsOutputTimes, NoWarningWithoutAMovedTime) {
+  const std::string dir = make_temp_dir();
+  auto r = make_run({0, 3600}, 7200, 2, {3600, 7200});
+  capture_io(*r, dir);
+  veldra::set_time_steps(*r);
+  veldra::assign_output_times(*r);
+  EXPECT_EQ(log_text(*r, dir),
+            " ******** Output times ********\n"
+            " number, timestep #,  time\n"
+            "  1  3  3600.00\n"
+            "  2  5  7200.00\n");
+}
+
+TEST(TstepsOutputTimes, NoStepsAssignsNothing) {
+  const std::string dir = make_temp_dir();
+  auto r = make_run({10}, 5, 1, {0, 7});
+  capture_io(*r, dir);
+  veldra::set_time_steps(*r);
+  ASSERT_EQ(r->model.NTS, 0);
+  veldra::assign_output_times(*r);
+  EXPECT_EQ(r->in.KSAV(1), 0);
+  EXPECT_EQ(r->in.KSAV(2), 0);
+  EXPECT_EQ(r->model.JSAV.size(), 1);
+  EXPECT_EQ(r->model.JSAV(1), 0);
+  veldra::allocate_step_arrays(*r);
+  EXPECT_EQ(r->model.Q.size(), 0);
+  EXPECT_EQ(r->model.QTIME.size(), 1);
+  EXPECT_EQ(r->model.TCAP.size(), 2);
+}
+
+TEST(TstepsSetUp, StepArraysAndConstants) {
+  const std::string dir = make_temp_dir();
+  for (bool basal : {false, true}) {
+    auto r = make_run({0, 10, 20}, 30, 2);
+    capture_io(*r, dir);
+    r->in.NMAX = 7;
+    r->in.OUTP[7] = basal;
+    r->NCC = 4;
+    r->NCCS = 5;
+    veldra::set_time_steps(*r);
+    veldra::allocate_step_arrays(*r);
+    veldra::set_model_constants(*r);
+    const veldra::MODEL_VARS& m = r->model;
+    EXPECT_EQ(m.NTS, 6);
+    EXPECT_EQ(m.R.size(), 7);
+    EXPECT_EQ(m.Q.size(), 3);
+    EXPECT_EQ(m.QTIME.size(), 13);
+    EXPECT_EQ(m.QB.size(), 7);
+    EXPECT_EQ(m.TCAP.size(), 8);
+    EXPECT_EQ(r->grids.RIK1.size(), basal ? 7 * 3 : 0);
+    EXPECT_EQ(m.EPS, 1.000000045813705e-18);
+    EXPECT_EQ(m.TIS, 1.1754943508222875e-38);
+    EXPECT_EQ(m.NMAX2, 0);
+    EXPECT_EQ(m.NMIN, 8);
+    EXPECT_EQ(r->NCC, 0);
+    EXPECT_EQ(r->NCCS, 0);
+    EXPECT_EQ(console_text(*r, dir),
+              " Starting computations of pressure head and factor of safety\n");
+  }
+}
+
+TEST(TstepsModelChoice, EntryConsoleLinesAndMMAX) {
+  struct Case {
+    bool UNSAT0;
+    int32_t TX, NOUT, MMAX;
+    veldra::ModelEntry entry;
+    const char* console;
+    int32_t MMAX_after;
+  };
+  using E = veldra::ModelEntry;
+  const char* ign = " Ignoring unsaturated zone\n";
+  const Case cases[] = {
+      {true, 1, 1, -1, E::unsinf, " Calling unsaturated infinite-depth model\n", 20},
+      {true, 1, 1, 0, E::unsfin, " Calling unsaturated finite-depth model\n", 0},
+      {true, 3, 2, 9, E::unsfin, " Calling unsaturated finite-depth model\n", 9},
+      {false, 1, 1, -5, E::pelland, " Calling saturated infinite-depth model\n", 20},
+      {false, 1, 1, 0, E::brenik, " Calling saturated finite-depth model\n", 0},
+      {false, 1, 1, 12, E::brenik, " Calling saturated finite-depth model\n", 12},
+      {false, 2, 1, 0, E::satinf, " Calling multistep saturated infinite-depth model\n", 0},
+      {false, 1, 3, -2, E::satinf, " Calling multistep saturated infinite-depth model\n", -2},
+      {false, 1, 2, 1, E::satfin, " Calling multistep saturated finite-depth model\n", 1},
+      {false, 4, 1, 30, E::satfin, " Calling multistep saturated finite-depth model\n", 30},
+  };
+  const std::string dir = make_temp_dir();
+  for (const Case& c : cases) {
+    auto r = make_run({0, 10}, 10, c.TX);
+    capture_io(*r, dir);
+    r->in.UNSAT0 = c.UNSAT0;
+    r->in.NOUT = c.NOUT;
+    r->in.MMAX = c.MMAX;
+    r->in.UWS.allocate(1, 20.0f);
+    r->in.THS.allocate(1, 0.4f);
+    r->in.UWW = 9.8f;
+    const veldra::ModelCall call = veldra::choose_model(*r);
+    EXPECT_EQ(call.entry, c.entry) << c.console;
+    EXPECT_EQ(console_text(*r, dir), (c.UNSAT0 ? "" : std::string(ign)) + c.console);
+    EXPECT_EQ(r->in.MMAX, c.MMAX_after) << c.console;
+  }
+}
+
+TEST(TstepsModelChoice, CoupledSetUpInSinglePrecision) {
+  const std::string dir = make_temp_dir();
+  auto r = make_run({0, 10}, 10, 1);
+  capture_io(*r, dir);
+  r->in.UNSAT0 = true;
+  r->in.NZON = 2;
+  r->in.UWW = 9.81f;
+  r->in.UWS.allocate(2);
+  r->in.THS.allocate(2);
+  r->in.UWS(1) = 20.0f;
+  r->in.THS(1) = 0.41f;
+  r->in.UWS(2) = 19.0f;
+  r->in.THS(2) = 1.0f;   // no traps: an infinite value and the run goes on
+  veldra::choose_model(*r);
+  EXPECT_EQ(r->model.SMT, 0.05);
+  ASSERT_EQ(r->model.GS.size(), 2);
+  const double gs = r->model.GS(1);
+  EXPECT_NEAR(gs, (20.0 / 9.81 - 0.41) / 0.59, 1e-5);
+  EXPECT_EQ(gs, static_cast<double>(static_cast<float>(gs)));
+  EXPECT_TRUE(std::isinf(r->model.GS(2)));
+}
+
+TEST(TstepsModelChoice, SingleTimeListFileName) {
+  struct Case {
+    const char* folder;
+    const char* suffix;
+    const char* name;
+  };
+  const Case cases[] = {{"out/", "t", "out/VDlist_z_p_fs_t.txt"},
+                        {"", "", "VDlist_z_p_fs_.txt"},
+                        {"my out/", "a b", "my out/VDlist_z_p_fs_a b.txt"}};
+  const std::string dir = make_temp_dir();
+  for (const Case& c : cases) {
+    auto r = make_run({0, 10}, 10, 1);
+    capture_io(*r, dir);
+    r->files.FOLDER = common::pad(c.folder, 224);
+    r->files.SUFFIX = common::pad(c.suffix, 8);
+    r->NCCS = 3;
+    const veldra::ModelCall call = veldra::choose_model(*r);
+    EXPECT_EQ(call.OUTFIL, common::pad(c.name, 255));
+    EXPECT_EQ(r->NCCS, 0);
+  }
+}
+
+}  // namespace

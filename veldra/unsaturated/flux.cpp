@@ -1,0 +1,125 @@
+#include "veldra/unsaturated/flux.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "veldra/saturated/calerf.h"
+
+namespace veldra {
+namespace {
+
+constexpr double kTol = static_cast<double>(1e-6f);
+
+// Constants of one cell that every period's response uses.
+struct FluxCell {
+  double AL, QA, TF, DUSZ, KS, THS, THR;
+};
+
+// Long-time response of a period with surface flux Qp at dimensionless time TSTAR.
+double series_response(VeldraRun& r, const FluxCell& c, double Qp, double TSTAR, bool& LCV,
+                       int32_t& NCC, int32_t& NV0) {
+  MODEL_VARS& m = r.model;
+  const int32_t NMAX = r.in.NMAX;
+  const double EPS = m.EPS;
+  const double ALD = c.AL * c.DUSZ;
+  const double BOT0 = 1 + ALD / 2;
+  double Q2 = 0, DELQ2 = 0;
+  int32_t K = 1, K1 = 0;
+  for (; K <= NMAX; ++K) {
+    const double RK = m.R(K);
+    const double BOT = BOT0 + (2 * c.AL * c.DUSZ) * (RK * RK);
+    const double QTOP = RK * std::sin(RK * c.AL * c.DUSZ) * std::exp(-(RK * RK) * TSTAR);
+    const double Q2OLD = Q2;
+    Q2 = Q2 + QTOP / BOT;
+    DELQ2 = std::fabs((Q2 - Q2OLD) / Q2);
+    K1 = K;
+    if (DELQ2 <= kTol || std::isnan(DELQ2)) break;
+    if (K > 3 && (std::fabs(Q2) <= EPS || std::isnan(Q2))) break;
+  }
+  if (LCV && DELQ2 > kTol && K > 3 && std::fabs(Q2) > EPS) {
+    NCC = NCC + 1;
+    NV0 = 1;
+    LCV = false;
+  }
+  m.NMAX1 = std::max(m.NMAX1, K1);
+  m.NMN = std::min(m.NMN, K1);
+  return Qp - (4 * (Qp - c.QA) * std::exp(c.AL * c.DUSZ / 2)) * Q2 * std::exp(-TSTAR / 4);
+}
+
+// Response of period I at TSTAR: early-time form or the eigenvalue series.
+double period_response(VeldraRun& r, const FluxCell& c, int32_t I, double T0, double TSTAR,
+                       bool& LCV, int32_t& NCC, int32_t& NV0) {
+  const double Qp = r.model.Q(I);
+  if (TSTAR < r.model.SMT) {
+    const SmallTime s = smallt(TSTAR, c.AL, c.QA, Qp, c.DUSZ, c.KS, c.THS, c.THR, c.DUSZ);
+    r.model.NMN = 1;
+    r.io.con.rec("time, t*", T0, TSTAR, " using ETS for basal flux");
+    return s.QT;
+  }
+  return series_response(r, c, Qp, TSTAR, LCV, NCC, NV0);
+}
+
+}  // namespace
+
+void flux(VeldraRun& r, int32_t IC, int32_t IPER, double T0, int32_t /*J1*/, bool& LCV,
+          int32_t& NCC, int32_t& NV0, bool /*LWT*/) {
+  MODEL_VARS& m = r.model;
+  const int32_t zone = r.grids.ZO(IC);
+  const double B1 = std::cos(r.grids.SLO(IC));   // single-precision cosine
+  FluxCell c;
+  c.AL = r.in.ALP(zone) * B1 * B1;
+  c.QA = r.grids.RIZERO(IC);
+  c.KS = r.in.KS(zone);
+  c.THS = r.in.THS(zone);
+  c.THR = r.in.THR(zone);
+  c.TF = c.AL * c.KS / static_cast<double>(r.in.THS(zone) - r.in.THR(zone));
+  c.DUSZ = m.DUSZ;
+  m.QT = 0;
+  m.NMAX1 = 0;
+  m.NMN = r.in.NMAX < INT32_MAX ? r.in.NMAX + 1 : INT32_MAX;
+  for (int32_t I = 1; I <= IPER; ++I) {
+    const double TDIF1 = T0 - r.in.CAPT(I);
+    const double QTA = TDIF1 <= 0 ? 0.0 : period_response(r, c, I, T0, c.TF * TDIF1, LCV, NCC, NV0);
+    const double TDIF2 = T0 - r.in.CAPT(I + 1);
+    const double QTB = TDIF2 <= 0 ? 0.0 : period_response(r, c, I, T0, c.TF * TDIF2, LCV, NCC, NV0);
+    m.QT = (m.QT + QTA) - QTB;
+    if (m.QT > m.QMAX || m.QT < 0) {
+      r.io.con.rec("Error computing basal flux, output exceeds input!");
+      r.io.con.rec("Cell, Time, Max. Input flux, Basal flux: ", IC, T0, m.QMAX, m.QT);
+      r.io.con.rec();
+    }
+  }
+}
+
+SmallTime smallt(double TSTAR, double ALFA, double QA, double QB, double D, double QLB, double THS,
+                 double THR, double Z) {
+  const double CK0 = QA - (QA - QLB) * std::exp(-ALFA * (D - Z));
+  const double F0 = 2 * (QB - QA) * std::exp(ALFA * Z / 2);
+  const double ST = std::sqrt(TSTAR);
+  const double SQ4 = std::sqrt(TSTAR / 4);
+  const double ARG1 = ALFA * Z / (2 * ST);
+  const double ARG2 = ALFA * (2 * D - Z) / (2 * ST);
+  const double GT1 = std::exp(ARG1 * ST + TSTAR / 4) * derfc(ARG1 + SQ4);
+  const double GT2 = std::exp(ARG2 * ST + TSTAR / 4) * derfc(ARG2 + SQ4);
+  const double F1 = derfc(ARG1) - GT1;
+  const double F2 = -derfc(ARG2) + GT2;
+  const double FT = F1 + F2;
+  const double GT = GT1 - GT2;
+  SmallTime s;
+  s.CK = std::fabs(CK0 + F0 * FT);
+  s.PSIH = std::log(s.CK) / ALFA;
+  s.TH = THR + (THS - THR) * std::exp(ALFA * s.PSIH);
+  s.QT = F0 * GT / 2;
+  return s;
+}
+
+void dsimps(int32_t N, double H, const common::Array1<double>& F, common::Array1<double>& INTF) {
+  INTF(1) = 0;
+  double SUMF = 0;
+  for (int64_t I = 1; I <= N; ++I) {
+    SUMF = SUMF + F(2 * I - 1) + 4 * F(2 * I) + F(2 * I + 1);
+    INTF(I + 1) = SUMF * H / 3;
+  }
+}
+
+}  // namespace veldra

@@ -1,0 +1,34 @@
+// Flux reaching the base of the unsaturated zone (the water table) and its
+// cumulative volumes.
+#pragma once
+
+#include <cstdint>
+
+#include "common/array1.h"
+#include "veldra/setup/records.h"
+
+namespace veldra {
+
+// Basal flux of cell IC at time T0, superposed over rainfall periods 1..IPER,
+// into r.model.QT; r.model.NMAX1 / NMN: most and fewest series terms of the
+// call.  A series that did not converge counts the cell once in NCC (LCV) and
+// sets NV0.  J1 and LWT are not used.
+void flux(VeldraRun& r, int32_t IC, int32_t IPER, double T0, int32_t J1, bool& LCV, int32_t& NCC,
+          int32_t& NV0, bool LWT);
+
+// Early-time response of a zone of thickness D to a step of the surface flux
+// from QA to QB, at depth Z and dimensionless time TSTAR.
+struct SmallTime {
+  double QT;    // change of the flux
+  double PSIH;  // pressure head
+  double CK;    // conductivity
+  double TH;    // water content
+};
+SmallTime smallt(double TSTAR, double ALFA, double QA, double QB, double D, double QLB, double THS,
+                 double THR, double Z);
+
+// Cumulative composite Simpson integrals of F(1..2N+1), spacing H:
+// INTF(1) = 0, INTF(I+1) over the first 2I spacings.
+void dsimps(int32_t N, double H, const common::Array1<double>& F, common::Array1<double>& INTF);
+
+}  // namespace veldra

@@ -26,6 +26,7 @@ Binary decompose(double a) {
     m |= uint64_t{1} << 52;
     k = biased - 1075;
   }
+  if (m == 0) return {0, 0};  // zero: never a tie
   const int tz = std::countr_zero(m);
   return {m >> tz, k + tz};
 }
@@ -87,7 +88,8 @@ bool round_sig_float(float f, int n, char* digits, int& e) {
 
 int round_sig(double a, int n, char* digits) {
   // Subnormal values have wide rounding intervals: exact path only.
-  if (n <= 5 && a >= 0x1p-126 && static_cast<double>(static_cast<float>(a)) == a) {
+  if (n <= 5 && a >= 0x1p-126 && a <= 0x1.fffffep127 &&
+      static_cast<double>(static_cast<float>(a)) == a) {
     int e = 0;
     if (round_sig_float(static_cast<float>(a), n, digits, e)) return e;
   }

@@ -62,6 +62,7 @@ struct TextIn::Impl {
   }
 
   std::string_view cook(const char* p, size_t n) {
+    if (n == 0) return {};
     if (!std::memchr(p, '\r', n) && !std::memchr(p, '\t', n)) return {p, n};
     line.clear();
     for (size_t i = 0; i < n; ++i) {
@@ -79,7 +80,8 @@ struct TextIn::Impl {
     for (;;) {
       const char* base = buf.data() + beg;
       const size_t avail = end - beg;
-      if (const void* nl = std::memchr(base + scan, '\n', avail - scan)) {
+      const void* nl = avail > scan ? std::memchr(base + scan, '\n', avail - scan) : nullptr;
+      if (nl) {
         const size_t n = static_cast<size_t>(static_cast<const char*>(nl) - base);
         out = cook(base, n);
         beg += n + 1;

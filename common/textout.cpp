@@ -93,7 +93,8 @@ void TextOut::record(std::string_view s) {
   if (impl_->fd < 0) not_open(impl_->unit);
   impl_->buf.append(s);
   impl_->buf += '\n';
-  if (impl_->buf.size() >= kFlushAt) impl_->drain(false);
+  // The console shows each record at once (progress lines, prompts).
+  if (impl_->console || impl_->buf.size() >= kFlushAt) impl_->drain(false);
 }
 
 void TextOut::flush() {

@@ -27,9 +27,14 @@ void put_digits(std::string& out, const char* d, int n) { out.append(d, static_c
 }  // namespace
 
 void general_text(std::string& out, float v) {
+  float a = std::fabs(v);
+  // Zero is below 0.1, so it takes the exponent form like every small value.
+  if (a == 0) {
+    out += "0.0000E+00";
+    return;
+  }
   // Rounded to four significant digits these have five whole digits; the
   // exponent form keeps them as wide as every other value.
-  float a = std::fabs(v);
   if (a >= 9999.5f && a < 10000.0f) {
     out += v < 0 ? "-0.1000E+05" : "0.1000E+05";
     return;

@@ -46,9 +46,11 @@ void open_output(common::Io& io, int U, const std::string& OUTFIL, int U1) {
 // A position takes a packed value whenever the readers would have packed it
 // (its value differs from the no-data value), even when it is printed as
 // no-data: so no packed value is ever shifted to another cell.
+// A value equal to an infinite no-data value is no-data too, although their
+// difference is NaN.
 inline bool takes_packed(float z, float NODATA) { return z != NODATA; }
 inline bool prints_nodata(float z, float NODATA) {
-  return std::fabs(z - NODATA) <= kNodataTolerance;
+  return !takes_packed(z, NODATA) || std::fabs(z - NODATA) <= kNodataTolerance;
 }
 
 int64_t packed_positions(const float* Z2, int64_t n, float NODATA) {

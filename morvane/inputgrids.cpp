@@ -5,6 +5,7 @@
 
 #include "common/ffwrite.h"
 #include "common/textio.h"
+#include "gridio/detail.h"
 
 namespace morvane {
 
@@ -53,9 +54,10 @@ bool srdgrd1(common::Io& io, gridio::Bounds& b, int32_t GRD, int32_t PTH, int32_
   if (!io.ch.open_in(U, std::string(rtrim(INFIL)))) elevation_open_failed(io, INFIL, U1);
   gridio::read_header(io, b, U, NCOL, NROW, CELSIZ, NODAT, NODAT_LINE, PARAM, HEADER, U1);
   if (gridio::exceeds_capacity(NCOL, NROW, GRD, PTH)) grid_too_large(io, INFIL, U1);
-  const float NODATS = static_cast<float>(NODAT);
+  const float NODATS = gridio::detail::to_single(NODAT);
   CTR = 0;
-  for (int32_t M = 1; M <= NROW; ++M) {
+  const int32_t rows = NCOL > 0 ? NROW : 0;   // a grid without columns has no rows to read
+  for (int32_t M = 1; M <= rows; ++M) {
     if (!gridio::read_row(io, U, TEMP, NCOL)) {
       io.ch.close(U);
       return false;
@@ -95,7 +97,8 @@ void rdflodir(common::Io& io, gridio::Bounds& b, int32_t GRD, int32_t& NROW, int
   if (gridio::exceeds_capacity(NCOL, NROW, GRD, std::numeric_limits<int32_t>::max())) {
     grid_too_large(io, INFIL, U1);
   }
-  for (int32_t M = 1; M <= NROW; ++M) {
+  const int32_t rows = NCOL > 0 ? NROW : 0;
+  for (int32_t M = 1; M <= rows; ++M) {
     if (!gridio::read_row(io, U, DIR + static_cast<int64_t>(M - 1) * NCOL, NCOL)) {
       common::fatal(io, {rec("Error reading direction grid file.")}, U1,
                     "Press return/enter to quit program", "");

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <limits>
-#include <new>
 #include <string>
 
 #include "common/ffwrite.h"
@@ -11,6 +10,7 @@
 #include "gridio/gridio.h"
 #include "morvane/inputgrids.h"
 #include "morvane/keypad.h"
+#include "morvane/listout.h"
 #include "morvane/nxtcel.h"
 #include "morvane/order.h"
 #include "morvane/records.h"
@@ -172,21 +172,17 @@ bool writes_grids(const InitData& d) {
   return d.OUTSW[1] || d.OUTSW[2] || (d.OUTSW[4] && d.DIRCNV == 1);
 }
 
-void allocate(common::Io& io, Run& r) {
+// A failed allocation ends the run as a fatal run-time error (run_program).
+void allocate(Run& r) {
   Arrays& a = r.a;
   const int64_t n = r.GRD;
-  try {
-    for (auto* f : {&a.PF, &a.PF1}) f->allocate(n);
-    a.TEMP.allocate(r.in.COL);
-    for (auto* v : {&a.cel, &a.DIR, &a.CELL, &a.CELS, &a.INDX, &a.LKUP, &a.RNDX, &a.ORDR}) {
-      v->allocate(n);
-    }
-    a.LIST.allocate(2 * static_cast<int64_t>(r.in.COL));
-    if (writes_grids(r.in)) a.LAYOUT.allocate(n);
-  } catch (const std::bad_alloc&) {
-    io.con.flush();
-    common::runtime_error("Insufficient memory to allocate the grid arrays", "ALLOCATE", "*");
+  for (auto* f : {&a.PF, &a.PF1}) f->allocate(n);
+  a.TEMP.allocate(r.in.COL);
+  for (auto* v : {&a.cel, &a.DIR, &a.CELL, &a.CELS, &a.INDX, &a.LKUP, &a.RNDX, &a.ORDR}) {
+    v->allocate(n);
   }
+  a.LIST.allocate(2 * static_cast<int64_t>(r.in.COL));
+  if (writes_grids(r.in)) a.LAYOUT.allocate(n);
 }
 
 // ---- elevation grid ----
@@ -377,7 +373,8 @@ void write_index_list(common::Io& io, const Run& r) {
   open_output(io, U_NDXLIST, output_name(r, "MVcelindxList_"));
   auto& out = io.ch.out(U_NDXLIST);
   const int32_t* RNDX = r.a.RNDX.data();
-  for (int32_t k = 1; k <= r.CTR; ++k) out.rec(k, RNDX[k - 1]);
+  std::string buf;
+  for (int32_t k = 1; k <= r.CTR; ++k) int_record(out, buf, k, RNDX[k - 1]);
   io.ch.close(U_NDXLIST);
 }
 
@@ -412,7 +409,7 @@ void morvan(common::Io& io) {
   open_init(io, r);
   read_init(io, r);
   check_init(io, r);
-  allocate(io, r);
+  allocate(r);
   read_elevation(io, r);
   order_by_elevation(io, r);
   read_direction(io, r);

@@ -4,7 +4,9 @@
 
 #include "common/ffwrite.h"
 #include "common/textio.h"
+#include "gridio/detail.h"
 #include "morvane/keypad.h"
+#include "morvane/listout.h"
 #include "morvane/records.h"
 
 namespace morvane {
@@ -56,7 +58,7 @@ int32_t downslope_cell(int32_t NROW, int32_t NCOL, const int32_t* CELL, int32_t 
 void nxtcel(common::Io& io, int32_t NROW, int32_t NCOL, [[maybe_unused]] int32_t GRD,
             int32_t LSTSZ, int U, double NODAT, int32_t IDNOD, const float* Z,
             const int32_t* DIR, int32_t* CELL, int32_t* LIST, int32_t* CELS, int U1) {
-  const float z0 = static_cast<float>(NODAT);
+  const float z0 = gridio::detail::to_single(NODAT);
   io.con.rec("nxtcel() nodata (integer,floating)= ", IDNOD, z0);
   number_cells(NROW, NCOL, Z, z0, CELL);
   io.con.rec("Identifying downslope cells and grid mismatches");
@@ -65,6 +67,7 @@ void nxtcel(common::Io& io, int32_t NROW, int32_t NCOL, [[maybe_unused]] int32_t
   log.rec("         Listing of grid mismatches");
   log.rec("Mismatch counter, Row, Column, Direction code");
   int32_t mismatches = 0;
+  std::string buf;
   for (int32_t i = 1; i <= NROW; ++i) {
     for (int32_t j = 1; j <= NCOL; ++j) {
       const int64_t p = static_cast<int64_t>(i - 1) * NCOL + (j - 1);
@@ -80,9 +83,9 @@ void nxtcel(common::Io& io, int32_t NROW, int32_t NCOL, [[maybe_unused]] int32_t
       if (LSTSZ > 0) LIST[0] = t;
       if (U > 0) {
         auto& out = io.ch.out(U);
-        out.rec(IDNOD);
-        out.rec(c);
-        out.rec(t);
+        int_record(out, buf, IDNOD);
+        int_record(out, buf, c);
+        int_record(out, buf, t);
       }
       CELS[c - 1] = t;
     }

@@ -1,41 +1,50 @@
 #include "morvane/order.h"
 
+#include <vector>
+
 namespace morvane {
 
-void sindex(int32_t n, const float* ra_, int32_t* ndx_) {
-  // One-based views keep the heap arithmetic readable.
-  const float* ra = ra_ - 1;
-  int32_t* ndx = ndx_ - 1;
-  for (int32_t k = 1; k <= n; ++k) ndx[k] = k;
+namespace {
+
+// A heap entry carries its value, so that a sift step reads one place in
+// memory instead of two; the moves are those of the index heapsort.
+struct Entry {
+  float q;
+  int32_t t;
+};
+
+}  // namespace
+
+void sindex(int32_t n, const float* ra, int32_t* ndx) {
+  std::vector<Entry> heap(static_cast<size_t>(n) + 1);
+  Entry* h = heap.data();   // one-based
+  for (int32_t k = 1; k <= n; ++k) h[k] = {ra[k - 1], k};
   int32_t l = n / 2 + 1;
   int32_t ir = n;
   for (;;) {
-    int32_t t;
-    float q;
+    Entry e;
     if (l > 1) {
-      --l;
-      t = ndx[l];
-      q = ra[t];
+      e = h[--l];
     } else {
-      t = ndx[ir];
-      q = ra[t];
-      ndx[ir] = ndx[1];
+      e = h[ir];
+      h[ir] = h[1];
       if (--ir == 1) {
-        ndx[1] = t;
-        return;
+        h[1] = e;
+        break;
       }
     }
     int32_t i = l;
     int32_t j = 2 * l;
     while (j <= ir) {
-      if (j < ir && ra[ndx[j]] < ra[ndx[j + 1]]) ++j;
-      if (!(q < ra[ndx[j]])) break;
-      ndx[i] = ndx[j];
+      if (j < ir && h[j].q < h[j + 1].q) ++j;
+      if (!(e.q < h[j].q)) break;
+      h[i] = h[j];
       i = j;
       j = 2 * j;
     }
-    ndx[i] = t;
+    h[i] = e;
   }
+  for (int32_t k = 1; k <= n; ++k) ndx[k - 1] = h[k].t;
 }
 
 void elevation_order(int32_t CTR, const float* PF, int32_t* INDX, int32_t* LKUP) {

@@ -10,7 +10,8 @@
 namespace morvane {
 
 // Index heapsort: ra[ndx(1)-1] <= ra[ndx(2)-1] <= ... for n >= 2 values.  The
-// order of equal values is part of the program's results.
+// order of equal values is part of the program's results.  Works on a copy of
+// the values (n entries of 8 bytes).
 void sindex(int32_t n, const float* ra, int32_t* ndx);
 
 // INDX by ascending elevation of the CTR packed values PF, LKUP its inverse.

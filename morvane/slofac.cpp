@@ -5,7 +5,9 @@
 
 #include "common/ffwrite.h"
 #include "common/textio.h"
+#include "gridio/detail.h"
 #include "morvane/keypad.h"
+#include "morvane/listout.h"
 #include "morvane/records.h"
 
 namespace morvane {
@@ -38,7 +40,7 @@ struct Setup {
 Setup make_setup(double CELSIZ, double NODAT) {
   const float pi = 3.1415927f;
   const float sq2 = static_cast<float>(std::sqrt(2.0));
-  return {CELSIZ, CELSIZ * std::sqrt(2.0), static_cast<float>(NODAT), pi * 45.0f / 180.0f,
+  return {CELSIZ, CELSIZ * std::sqrt(2.0), gridio::detail::to_single(NODAT), pi * 45.0f / 180.0f,
           sq2 * 0.5f};
 }
 
@@ -146,18 +148,14 @@ int32_t round_shares(double sum, int32_t D8, CellWork& cw) {
   return counted;
 }
 
-// A share as a 6-character field with 3 decimals, e.g. " 0.250".
+// A share (at most 1, so one whole digit) as a 6-character field with 3
+// decimals, e.g. " 0.250".
 void share_text(std::string& out, int32_t m) {
-  out.clear();
-  const int32_t whole = m / 1000;
-  const int32_t frac = m % 1000;
-  const std::string digits = std::to_string(whole);
-  out.append(digits.size() < 2 ? 2 - digits.size() : 0, ' ');
-  out += digits;
-  out += '.';
-  out += static_cast<char>('0' + frac / 100);
-  out += static_cast<char>('0' + frac / 10 % 10);
-  out += static_cast<char>('0' + frac % 10);
+  out.assign(" 0.000");
+  out[1] = static_cast<char>('0' + m / 1000 % 10);
+  out[3] = static_cast<char>('0' + m / 100 % 10);
+  out[4] = static_cast<char>('0' + m / 10 % 10);
+  out[5] = static_cast<char>('0' + m % 10);
 }
 
 void open_list(common::Io& io, int U, const std::string& name) {
@@ -172,11 +170,17 @@ void open_list(common::Io& io, int U, const std::string& name) {
 struct Lists {
   common::TextOut& dsc;
   common::TextOut& wf;
-  std::string text;   // share field being written
+  std::string text;   // record being written
   int32_t& NDSC;
 
+  void head(int32_t IDNOD, int32_t cell) {
+    int_record(dsc, text, IDNOD);
+    int_record(dsc, text, cell);
+    int_record(wf, text, IDNOD);
+    int_record(wf, text, cell);
+  }
   void entry(int32_t cell, int32_t m) {
-    dsc.rec(cell);
+    int_record(dsc, text, cell);
     share_text(text, m);
     wf.record(text);
     ++NDSC;
@@ -202,10 +206,7 @@ void slofac(common::Io& io, int32_t NROW, int32_t NCOL, [[maybe_unused]] int32_t
       if (!is_data(z[p], s.nd)) continue;
       const int32_t me = cel[p];
       const int32_t D8 = next[me - 1];
-      out.dsc.rec(IDNOD);
-      out.dsc.rec(me);
-      out.wf.rec(IDNOD);
-      out.wf.rec(me);
+      out.head(IDNOD, me);
       double sum = 0;
       if (EXPNT > 20) {
         out.entry(D8, 1000);

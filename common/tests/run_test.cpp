@@ -62,13 +62,15 @@ std::string slurp(const std::string& p) {
   return s.str();
 }
 
-ProbeRun probe(const std::string& mode, const std::string& input, const std::string& bad_txt = "") {
+// `then` runs after the probe on the same console input (a script feeding several programs).
+ProbeRun probe(const std::string& mode, const std::string& input, const std::string& bad_txt = "",
+               const std::string& then = "true") {
   char tmpl[] = "/tmp/common_probe_XXXXXX";
   const std::string dir = mkdtemp(tmpl);
   std::ofstream(dir + "/stdin", std::ios::binary) << input;
   if (!bad_txt.empty()) std::ofstream(dir + "/bad.txt", std::ios::binary) << bad_txt;
-  const std::string cmd = "cd '" + dir + "' && '" COMMON_PROBE "' " + mode +
-                          " <stdin >stdout 2>stderr";
+  const std::string cmd = "cd '" + dir + "' && { '" COMMON_PROBE "' " + mode +
+                          "; status=$?; " + then + "; exit $status; } <stdin >stdout 2>stderr";
   const int raw = std::system(cmd.c_str());
   ProbeRun r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir + "/stdout"), slurp(dir + "/stderr"),
         slurp(dir + "/log.txt")};
@@ -136,6 +138,12 @@ TEST(common_run, TypedAnswersAreWholeLines) {
   const ProbeRun r = probe("typed", "my grid.asc long\r\nlast");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, " probe typed\n Type name\n [my grid.a]\n [last     ]\n");
+}
+
+TEST(common_run, ConsoleTakesOnlyTheLinesItReads) {
+  const ProbeRun r = probe("typed", "first\nsecond\nleft for the next program\n", "", "cat");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, " probe typed\n Type name\n [first    ]\n [second   ]\nleft for the next program\n");
 }
 
 TEST(common_run, FatalSignalReport) {

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/run.h"
 #include "common/textio.h"
 
 namespace {
@@ -115,6 +116,27 @@ TEST(common_textio, LargeOutputIsComplete) {
     }
   }  // the destructor writes what is left
   EXPECT_EQ(slurp(p), expect);
+}
+
+TEST(common_textio, ChannelIsInputOrOutputAtATime) {
+  TempDir d;
+  const std::string p = d.file("list.txt");
+  common::Channels ch;
+  ASSERT_TRUE(ch.open_out(21, p));
+  ch.out(21).rec(int32_t{7}, 2.5f);
+  ASSERT_TRUE(ch.open_in(21, p));  // closes the output first, so its records are there
+  EXPECT_FALSE(ch.out(21).is_open());
+  int32_t n = 0;
+  float x = 0;
+  ASSERT_EQ(common::read_list(ch.in(21), n, x), common::ReadStatus::ok);
+  EXPECT_EQ(n, 7);
+  EXPECT_EQ(x, 2.5f);
+  EXPECT_FALSE(ch.open_in(22, d.file("missing.txt")));
+  EXPECT_THROW(ch.out(100), common::StopRun);
+  EXPECT_THROW(ch.in(-1), common::StopRun);
+  EXPECT_THROW(ch.out(23).record("never opened"), common::StopRun);
+  ch.close_all();
+  EXPECT_FALSE(ch.in(21).is_open());
 }
 
 TEST(common_textio, TrimAndPad) {

@@ -80,6 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
     gridio, RealValueTextTest,
     ::testing::Values(
         ValueCase{0.0f, true, "0."}, ValueCase{-0.0f, true, "0."},
+        // a zero that is not a packed value is below 0.1: exponent form, no sign
+        ValueCase{0.0f, false, "0.0000E+00"}, ValueCase{-0.0f, false, "0.0000E+00"},
         ValueCase{1.5f, true, "1.500"}, ValueCase{0.123456f, true, "0.1235"},
         ValueCase{1.23456f, true, "1.235"}, ValueCase{12.3456f, true, "12.35"},
         ValueCase{123.456f, true, "123.5"}, ValueCase{1234.56f, true, "1235."},
@@ -135,6 +137,25 @@ TEST_F(gridio_writers, NoDataPositionsShowTheirOwnWholeGridValue) {
   // Both are within 0.1 of the no-data value, and both were packed by the readers.
   std::string text = ssv({111, 222, 5}, {-9999.1f, -9998.9f, 5}, 1, 3, kParams);
   EXPECT_EQ(text.substr(kHeader.size()), "-9999. -9999. 5.000\n");
+}
+
+TEST_F(gridio_writers, AnInfiniteNoDataValueIsNoDataAtItsOwnPositions) {
+  // The readers do not pack cells equal to an infinite no-data value, yet such a
+  // cell is not within 0.1 of it (the difference is NaN): it must still print as
+  // no-data and take no packed value.  The element before Z3 shows a read before it.
+  const float before_and_packed[] = {42, 1.5f};
+  const float* Z3 = before_and_packed + 1;
+  const std::vector<float> Z2{-kInf, 3};
+  std::string out = path("out.asc");
+  ssvgrd(io, Z3, 1, Z2.data(), 1, 2, kGridChannel, -kInf, kParams, kLogChannel, out, TI,
+         kEsriKeys);
+  EXPECT_EQ(slurp(out).substr(kHeader.size()), "-INF 1.500\n");
+
+  const int32_t int_before_and_packed[] = {42, 7};
+  Params p = kParams;
+  isvgrd(io, int_before_and_packed + 1, 1, Z2.data(), 1, 2, kGridChannel, -1e39, -9999, 0, p,
+         kLogChannel, out, TI, kEsriKeys);
+  EXPECT_EQ(slurp(out).substr(kHeader.size()), "-2147483648 7\n");
 }
 
 TEST_F(gridio_writers, OneColumnIsOneValuePerLine) {

@@ -71,6 +71,31 @@ void pelstp(VeldraRun& r, int U1, const common::Array1<float>& RIKF, const std::
       [](double Z, double rf) { return Z * rf; });
 }
 
+std::string list_name(const VeldraRun& r, const std::string& PROFIL) {
+  std::string name(common::rtrim(r.files.FOLDER));
+  name += common::rtrim(PROFIL);
+  name += common::rtrim(r.files.SUFFIX);
+  name += ".txt";
+  return common::pad(name, 255);
+}
+
+// Flux of every step (the last period whose closed interval holds the step
+// time wins), the step times and the normalised fluxes.
+void step_fluxes(VeldraRun& r, int32_t I, float KS, common::Array1<float>& QBIJ) {
+  MODEL_VARS& m = r.model;
+  const int64_t steps = static_cast<int64_t>(m.NTS) + 1;
+  for (int64_t J = 1; J <= steps; ++J) m.QB(J) = 0.0f;
+  m.TS = 0;
+  for (int64_t J = 1; J <= steps; ++J) {
+    for (int32_t K = 1; K <= m.KPER; ++K)
+      if (r.in.CAPT(K) <= m.TS && m.TS <= r.in.CAPT(K + 1)) m.QB(J) = m.Q(K);
+    if (r.in.OUTP[7]) r.grids.RIK1(slot_index(r.in.IMAX, J, I)) = m.QB(J) / KS;
+    m.TCAP(J) = m.TS;
+    m.TS = m.TS + m.TINC;
+  }
+  for (int64_t J = 1; J <= steps; ++J) QBIJ(J) = m.QB(J) / KS;
+}
+
 namespace {
 
 using CellRoutine = void (*)(VeldraRun&, int, const common::Array1<float>&, const std::string&, int,
@@ -87,14 +112,6 @@ constexpr DriverKind kSatfin{"for finite-depth saturated zone", "Finite depth no
                              &bnkstp, true};
 constexpr DriverKind kSatinf{"for infinite-depth saturated zone",
                              "Infinite depth no-flow boundary", &pelstp, false};
-
-std::string list_name(const VeldraRun& r, const std::string& PROFIL) {
-  std::string name(common::rtrim(r.files.FOLDER));
-  name += common::rtrim(PROFIL);
-  name += common::rtrim(r.files.SUFFIX);
-  name += ".txt";
-  return common::pad(name, 255);
-}
 
 // Arrays the drivers fill, sized for this run when the run driver left them short.
 template <class T>
@@ -114,23 +131,6 @@ void period_fluxes(VeldraRun& r, int ULOG, int32_t I, float KS) {
       m.Q(J) = 0.0f;
     }
   }
-}
-
-// Flux of every step (the last period whose closed interval holds the step
-// time wins), the step times and the normalised fluxes.
-void step_fluxes(VeldraRun& r, int32_t I, float KS, common::Array1<float>& QBIJ) {
-  MODEL_VARS& m = r.model;
-  const int64_t steps = static_cast<int64_t>(m.NTS) + 1;
-  for (int64_t J = 1; J <= steps; ++J) m.QB(J) = 0.0f;
-  m.TS = 0;
-  for (int64_t J = 1; J <= steps; ++J) {
-    for (int32_t K = 1; K <= m.KPER; ++K)
-      if (r.in.CAPT(K) <= m.TS && m.TS <= r.in.CAPT(K + 1)) m.QB(J) = m.Q(K);
-    if (r.in.OUTP[7]) r.grids.RIK1(slot_index(r.in.IMAX, J, I)) = m.QB(J) / KS;
-    m.TCAP(J) = m.TS;
-    m.TS = m.TS + m.TINC;
-  }
-  for (int64_t J = 1; J <= steps; ++J) QBIJ(J) = m.QB(J) / KS;
 }
 
 void summary(VeldraRun& r, int ULOG, int32_t NMXS, int32_t NMNS, int32_t NCCS) {

@@ -35,4 +35,13 @@ void pelstp(VeldraRun& r, int U1, const common::Array1<float>& RIKF, const std::
 void satfin(VeldraRun& r, int32_t IMX1, int ULOG, int U1, int32_t& NCCS, const std::string& PROFIL);
 void satinf(VeldraRun& r, int32_t IMX1, int ULOG, int U1, int32_t& NCCS, const std::string& PROFIL);
 
+// Full name of the drivers' list file: FOLDER + PROFIL + SUFFIX + ".txt", each
+// without trailing blanks, blank-padded (or cut) to 255.
+std::string list_name(const VeldraRun& r, const std::string& PROFIL);
+
+// Flux of every step of cell I from r.model.Q (the last period whose closed
+// interval holds the step time wins, 0 outside every period), the step times
+// TCAP as a running sum, RIK1 when OUTP(7), and QBIJ = QB / KS.
+void step_fluxes(VeldraRun& r, int32_t I, float KS, common::Array1<float>& QBIJ);
+
 }  // namespace veldra

@@ -45,6 +45,7 @@ double FiniteDepthSeries::response(double t, double Z, SeriesTally& tally) const
   }
   tally.NMX = std::max(tally.NMX, N1);
   tally.NMN = std::min(tally.NMN, N1);
+  tally.terms += N1;
   return 2 * T1 * sum;
 }
 
@@ -60,6 +61,7 @@ double infinite_response(double tau, double PI) {
 double finite_sum(const VeldraRun& r, const FiniteDepthSeries& s, int64_t I, double t, double Z,
                   bool single_time, SeriesTally& tally) {
   double RF = 0;
+  double prev_t = std::numeric_limits<double>::quiet_NaN(), prev_r = 0;
   const float tf = static_cast<float>(t);
   for (int32_t M = 1; M <= r.in.NPER; ++M) {
     const float RIK = r.grids.RIK(slot_index(r.in.IMAX, M, I));
@@ -72,8 +74,11 @@ double finite_sum(const VeldraRun& r, const FiniteDepthSeries& s, int64_t I, dou
       TDIF1 = t - r.in.CAPT(M);
       TDIF2 = t - r.in.CAPT(M + 1);
     }
-    const double RFA = s.response(TDIF1, Z, tally);
+    // A period starting where the previous one ended repeats its end response.
+    const double RFA = TDIF1 == prev_t ? prev_r : s.response(TDIF1, Z, tally);
     const double RFB = s.response(TDIF2, Z, tally);
+    prev_t = TDIF2;
+    prev_r = RFB;
     RF = RF + RIK * (RFA - RFB);
   }
   return RF;
@@ -88,10 +93,15 @@ double infinite_sum(const VeldraRun& r, int64_t I, double DEN, double t, double 
   const double ZSTAR = Z * Z / DEN;
   const double TSTAR = t / ZSTAR;
   double RF = 0;
+  double prev_t = std::numeric_limits<double>::quiet_NaN(), prev_r = 0;
   for (int32_t N = 1; N <= r.in.NPER; ++N) {
     const float RIK = r.grids.RIK(slot_index(r.in.IMAX, N, I));
-    const double RFA = infinite_response(TSTAR - r.in.CAPT(N) / ZSTAR, PI);
-    const double RFB = infinite_response(TSTAR - r.in.CAPT(N + 1) / ZSTAR, PI);
+    const double TDIF1 = TSTAR - r.in.CAPT(N) / ZSTAR;
+    const double TDIF2 = TSTAR - r.in.CAPT(N + 1) / ZSTAR;
+    const double RFA = TDIF1 == prev_t ? prev_r : infinite_response(TDIF1, PI);
+    const double RFB = infinite_response(TDIF2, PI);
+    prev_t = TDIF2;
+    prev_r = RFB;
     RF = RF + RIK * (RFA - RFB);
   }
   return RF;

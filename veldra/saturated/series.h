@@ -15,6 +15,7 @@ struct SeriesTally {
   int32_t* NCCS = nullptr;
   bool* LCV = nullptr;    // true until the cell's first nonconvergence is counted
   int32_t* NV = nullptr;  // NV of the current cell
+  int64_t terms = 0;      // term pairs evaluated in all series (work measure)
 };
 
 // MMAX + 1 without overflow.

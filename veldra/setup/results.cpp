@@ -5,6 +5,8 @@
 #include "common/fixfmt.h"
 #include "common/textio.h"
 #include "gridio/gridio.h"
+#include "veldra/setup/gridread.h"
+#include "veldra/setup/rnoff.h"
 
 namespace veldra {
 
@@ -15,11 +17,9 @@ const std::string kFMINFIL = "VDfs_min_     ";
 const std::string kZFMINFIL = "VDz_at_fs_min_";
 const std::string kPMINFIL = "VDp_at_fs_min_";
 const std::string kNCVFIL = "VDnon_convrg_";
-const std::string kIRFIL = "VDunszfluxTS";
+const char* const kIRFIL = "VDunszfluxTS";
 
 constexpr size_t kOUTFIL = 255;
-
-std::string trimmed(const std::string& s) { return std::string(common::rtrim(s)); }
 
 // The packed buffer of one grid: cells 1..IMX1 from slot J of `values`, the
 // cells beyond IMX1 written as 0.
@@ -27,8 +27,9 @@ void fill_buffer(Array1<float>& buf, const Array1<float>& values, int32_t IMAX, 
                  int32_t J) {
   buf.allocate(IMAX, 0.0f);
   const int64_t first = slot_index(IMAX, J, 1);
-  const int64_t cells = std::clamp<int64_t>(IMX1, 0, std::min<int64_t>(IMAX, values.size() - first + 1));
-  std::copy_n(values.data() + (first - 1), cells, buf.data());
+  const int64_t held = values.size() - (first - 1);
+  const int64_t cells = std::min({int64_t{IMX1}, int64_t{IMAX}, held});
+  if (cells > 0) std::copy_n(values.data() + (first - 1), cells, buf.data());
 }
 
 void save_real_grid(VeldraRun& r, const Array1<float>& buf, int U, const std::string& OUTFIL) {
@@ -83,8 +84,8 @@ std::string output_time_grid_name(const INPUT_FILE_DEFS& files, const std::strin
 }
 
 std::string basal_flux_grid_name(const INPUT_FILE_DEFS& files, int32_t J) {
-  const std::string IRFIL = kIRFIL + number_text(J, 6) + trimmed(files.SUFFIX) + ".txt";
-  return common::pad(trimmed(files.FOLDER) + IRFIL, kOUTFIL);
+  // Numbered like the rainfall-period grids: no "_" before the step number.
+  return common::pad(period_grid_name(files, kIRFIL, J), kOUTFIL);
 }
 
 std::string non_convergence_grid_name(const INPUT_FILE_DEFS& files, const char* zone) {

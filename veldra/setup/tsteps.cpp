@@ -1,18 +1,11 @@
 #include "veldra/setup/tsteps.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <climits>
 #include <new>
 
-#if __has_include("veldra/saturated/saturated.h")
 #include "veldra/saturated/saturated.h"
-#define VELDRA_HAVE_SATURATED 1
-#endif
-#if __has_include("veldra/unsaturated/unsaturated.h")
 #include "veldra/unsaturated/unsaturated.h"
-#define VELDRA_HAVE_UNSATURATED 1
-#endif
 
 namespace veldra {
 
@@ -72,7 +65,9 @@ StepStarts step_starts(double TMIN, double TINC, int32_t NTS) {
     S[J] = TS;
     TS = TS + TINC;
   }
-  st.ascending = std::is_sorted(S.begin() + 1, S.end());
+  // Written so that a NaN step time counts as out of order.
+  st.ascending = std::adjacent_find(S.begin() + 1, S.end(),
+                                    [](double a, double b) { return !(a <= b); }) == S.end();
   return st;
 }
 
@@ -140,12 +135,12 @@ void allocate_step_arrays(VeldraRun& r) {
 
 void set_model_constants(VeldraRun& r) {
   MODEL_VARS& m = r.model;
-  m.EPS = static_cast<double>(1.0e-18f);
+  m.EPS = kEPS;
   m.NMAX2 = 0;
   m.NMIN = r.in.NMAX < INT32_MAX ? r.in.NMAX + 1 : INT32_MAX;
   r.NCC = 0;
   r.NCCS = 0;
-  m.TIS = static_cast<double>(FLT_MIN);
+  m.TIS = kTIS;
   console(r, "Starting computations of pressure head and factor of safety");
 }
 
@@ -154,7 +149,7 @@ namespace {
 void coupled_setup(VeldraRun& r) {
   INPUT_VARS& in = r.in;
   MODEL_VARS& m = r.model;
-  m.SMT = 0.05;
+  m.SMT = kSMT;
   if (m.GS.size() < in.NZON) m.GS.allocate(in.NZON);
   for (int32_t J = 1; J <= in.NZON; ++J) {
     const float ratio = in.UWS(J) / in.UWW;
@@ -206,29 +201,15 @@ ModelCall choose_model(VeldraRun& r) {
   return {ModelEntry::satfin, {}};
 }
 
-namespace {
-
-[[noreturn]] void model_missing(VeldraRun& r) {
-  console(r, "This build has no model computations of that kind.");
-  common::stop_error("");
-}
-
-}  // namespace
-
 void call_model(VeldraRun& r, const ModelCall& call) {
   const int32_t IMX1 = r.IMX1;
   switch (call.entry) {
-#ifdef VELDRA_HAVE_UNSATURATED
     case ModelEntry::unsinf: unsinf(r, IMX1, kLog, kProfile, r.NCC, r.NCCS, kPROFIL); return;
     case ModelEntry::unsfin: unsfin(r, IMX1, kLog, kProfile, r.NCC, r.NCCS, kPROFIL); return;
-#endif
-#ifdef VELDRA_HAVE_SATURATED
     case ModelEntry::pelland: pelland(r, IMX1, kProfile, call.OUTFIL, kLog); return;
     case ModelEntry::brenik: brenik(r, IMX1, kProfile, call.OUTFIL, kLog, r.NCCS); return;
     case ModelEntry::satinf: satinf(r, IMX1, kLog, kProfile, r.NCCS, kPROFIL); return;
     case ModelEntry::satfin: satfin(r, IMX1, kLog, kProfile, r.NCCS, kPROFIL); return;
-#endif
-    default: model_missing(r);
   }
 }
 

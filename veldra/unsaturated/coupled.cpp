@@ -1,15 +1,325 @@
-#include "common/run.h"
+// Coupled drivers: per cell the unsaturated-zone infiltration, the flux at
+// the water table, the water-table rise and the saturated-zone pressure step.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <string>
+
+#include "common/ffwrite.h"
+#include "veldra/saturated/depthnode.h"
+#include "veldra/saturated/listfile.h"
+#include "veldra/saturated/pstp.h"
+#include "veldra/saturated/saturated.h"
+#include "veldra/unsaturated/flux.h"
+#include "veldra/unsaturated/roots.h"
 #include "veldra/unsaturated/unsaturated.h"
+#include "veldra/unsaturated/unsth.h"
 
 namespace veldra {
+namespace {
 
-void unsfin(VeldraRun& r, int32_t, int, int, int32_t&, int32_t&, const std::string&) {
-  r.io.con.rec("Coupled unsaturated-zone model not available yet.");
-  common::stop_error("");
+using common::Array1;
+
+using PressureStep = void (*)(VeldraRun&, int, const Array1<double>&, float, const std::string&,
+                              int, int32_t, int32_t, Array1<double>&, int32_t&, bool&, int32_t&,
+                              double, int32_t);
+using CellRoutine = void (*)(VeldraRun&, int, const Array1<float>&, const std::string&, int,
+                             int32_t, Array1<double>&, int32_t&, bool&, int32_t&);
+
+// What distinguishes the finite-depth driver from the infinite-depth one.
+struct CoupledKind {
+  const char* header2;
+  const char* title2;
+  double CD;             // share of the lateral drainage
+  PressureStep step;
+  CellRoutine saturated; // cells without an unsaturated zone
+};
+
+constexpr CoupledKind kUnsfin{"computations for finite-depth saturated zone",
+                              "Finite depth no-flow boundary", 0.1, &pstpf, &bnkstp};
+constexpr CoupledKind kUnsinf{"computations for infinite-depth saturated zone",
+                              "Ininite depth no-flow boundary", 1.0, &pstpi, &pelstp};
+
+int32_t plus_one(int32_t n) { return n < INT32_MAX ? n + 1 : INT32_MAX; }
+
+// Work arrays of one run of a driver.
+struct CoupledWork {
+  Array1<double> QTN, INTQ, INTQ1, DHWT, RF;
+  Array1<float> QBIJ;
+  UnsthWork uns;
+  CoupledWork(const VeldraRun& r) {
+    const int64_t NTS = r.model.NTS;
+    QTN.allocate(2 * NTS + 1);
+    INTQ.allocate(NTS + 1);
+    INTQ1.allocate(NTS + 1);
+    DHWT.allocate(NTS + 1);
+    QBIJ.allocate(NTS + 1);
+    RF.allocate(static_cast<int64_t>(r.in.NZS) + 1);
+    uns.size_for(r.in.NZS);
+  }
+  void clear_rf() { std::fill(RF.vec().begin(), RF.vec().end(), 0.0); }
+};
+
+// Term counts and nonconvergence of the run.
+struct CoupledCounts {
+  int32_t NMAX3 = 0, NMAX0 = 0, NMN1 = 0, NMIN1 = 0;
+  int32_t NMX = 0, NMXP = 0, NMNP = 0, NMXS = 0, NMNS = 0;
+  bool LCV = false, LCVS = false;
+};
+
+// Values of the current cell that the steps share.
+struct CoupledCell {
+  int32_t I = 0;
+  float KS = 0, DWT = 0;
+  double QZMAX = 0;
+};
+
+// Surface flux per period; a flux above KS is logged and used unchanged.
+void surface_fluxes(VeldraRun& r, int ULOG, const CoupledCell& c) {
+  MODEL_VARS& m = r.model;
+  const int32_t I = c.I;
+  m.QMAX = 0;
+  for (int32_t J = 1; J <= m.KPER; ++J) {
+    if (J > r.in.NPER) {
+      m.Q(J) = 0.0f;
+    } else {
+      const float RIK = r.grids.RIK(slot_index(r.in.IMAX, J, I));
+      m.Q(J) = r.in.BKGROF ? c.KS * (RIK + r.grids.RIKZERO(I)) : c.KS * RIK;
+      if (m.Q(J) > c.KS) r.io.ch.out(ULOG).rec("*q>Ks!", I, J, m.Q(J), c.KS);
+    }
+  }
+  for (int32_t J = 1; J <= m.KPER; ++J)
+    if (J == 1 || m.Q(J) > m.QMAX) m.QMAX = m.Q(J);
 }
-void unsinf(VeldraRun& r, int32_t, int, int, int32_t&, int32_t&, const std::string&) {
-  r.io.con.rec("Coupled unsaturated-zone model not available yet.");
-  common::stop_error("");
+
+// Part of the flux at the water table that drains laterally; sets BETA.
+double lateral_drainage(VeldraRun& r, const CoupledCell& c, float B, double CD) {
+  MODEL_VARS& m = r.model;
+  const std::string_view dir = std::string_view(r.in.FLOWDIR).substr(0, 5);
+  if (dir == "slope") {
+    m.BETA = B * B;
+    return (1 - m.BETA) * CD * c.KS;
+  }
+  if (dir == "hydro") {
+    m.BETA = 1;
+    return 0;
+  }
+  m.BETA = B * B - r.grids.RIKZERO(c.I);
+  return (1 - m.BETA) * CD * c.KS - CD * r.grids.RIZERO(c.I);
+}
+
+// Flux at the water table at every half step, clamped, and its integrals.
+void basal_fluxes(VeldraRun& r, int ULOG, const CoupledCell& c, CoupledWork& w,
+                  CoupledCounts& n, int32_t& NCC) {
+  MODEL_VARS& m = r.model;
+  const int32_t I = c.I;
+  const bool log8 = r.in.OUTP[8];
+  common::TextOut& log = r.io.ch.out(ULOG);
+  const int64_t halves = 2 * static_cast<int64_t>(m.NTS) + 1;
+  const double RIZERO = r.grids.RIZERO(I);
+  for (int64_t J = 1; J <= halves; ++J) {
+    flux(r, I, m.KPER, m.TS, static_cast<int32_t>(J), n.LCV, NCC, r.grids.NVU(I), false);
+    m.NMAX2 = std::max(m.NMAX2, m.NMAX1);
+    m.NMIN = std::min(m.NMIN, m.NMN);
+    if (m.QT < RIZERO) m.QT = RIZERO;
+    if (m.QT > c.KS) {
+      log.rec("Error! Basal flux exceeds Ks at");
+      log.rec("cell ", I, ", timestep ", static_cast<int32_t>(J));
+      log.rec("flux ", m.QT, ", Ks ", c.KS);
+      m.QT = c.KS;
+    }
+    if (log8) log.rec(m.TS, m.QT);
+    m.QTIME(J) = m.QT > c.QZMAX ? m.QT - c.QZMAX : 0.0;
+    w.QTN(J) = m.QT;
+    m.TS = m.TS + m.TINC / 2;
+  }
+  dsimps(m.NTS, m.TINC / 2, m.QTIME, w.INTQ);
+  dsimps(m.NTS, m.TINC / 2, w.QTN, w.INTQ1);
+  if (log8)
+    log.rec("Time, Cumulative volume in, Cumulative background flux, Cumul. volume out,"
+            "Cuml. absorbed, Cuml. qin-qout, qout not drained, Water table rise");
+}
+
+// Rain that has entered the surface up to TS.
+double surface_volume(const VeldraRun& r, double TS) {
+  float SQIN = 0;
+  for (int32_t K = 1; K <= r.in.NPER; ++K) {
+    const float C0 = r.in.CAPT(K), C1 = r.in.CAPT(K + 1);
+    if (C1 <= TS)
+      SQIN = SQIN + (C1 - C0) * r.model.Q(K);
+    else if (C0 < TS && TS < C1)
+      SQIN = SQIN + static_cast<float>((TS - C0) * r.model.Q(K));
+  }
+  return SQIN;
+}
+
+// Time steps of a coupled cell: profile and rise, then the pressure step.
+void coupled_steps(VeldraRun& r, int ULOG, int U1, const std::string& OUTFIL,
+                   const CoupledKind& k, const CoupledCell& c, CoupledWork& w, CoupledCounts& n,
+                   int32_t& NCC, int32_t& NCCS) {
+  MODEL_VARS& m = r.model;
+  const int32_t I = c.I;
+  const double RIZERO = r.grids.RIZERO(I);
+  const int64_t steps = static_cast<int64_t>(m.NTS) + 1;
+  // The absorbed-volume column needs the deficit at time 0 of this cell; a
+  // cell that skips time 0 shows NaN there instead of another cell's value.
+  m.VF0 = std::nan("");
+  m.TS = m.TMIN;
+  for (int64_t J = 1; J <= steps; ++J) {
+    const int32_t JF = m.JSAV(J);
+    w.clear_rf();
+    const double VQT = std::max(w.INTQ(J) - m.TS * RIZERO, 0.0);
+    const double VQTN = w.INTQ1(J) - m.TS * RIZERO;
+    const bool computed = !r.in.LSKIP || JF > 0;
+    if (computed) {
+      double DELH = 0;
+      unsth(r, I, static_cast<int32_t>(J), NCC, m.KPER, m.TS, n.NMAX0, n.LCV, ULOG, VQT, DELH,
+            n.NMN1, surface_volume(r, m.TS), VQTN, w.uns);
+      w.DHWT(J) = DELH;
+      n.NMAX3 = std::max(n.NMAX3, n.NMAX0);
+      n.NMIN1 = std::min(n.NMIN1, n.NMN1);
+    }
+    m.TCAP(J) = m.TS;
+    m.TCAP(J + 1) = m.TS + m.TINC;
+    m.TS = m.TS + m.TINC;
+    if (computed) {
+      k.step(r, U1, w.DHWT, c.DWT, OUTFIL, ULOG, I, static_cast<int32_t>(J - 1), w.RF, NCCS,
+             n.LCVS, n.NMX, m.TCAP(J), JF);
+      n.NMXP = n.NMX;
+      n.NMNP = m.NMN;
+    }
+  }
+  for (int64_t K = 1; K < steps; ++K) {
+    m.QB(K) = static_cast<float>(m.QTIME(2 * K + 1));
+    if (r.in.OUTP[7]) r.grids.RIK1(slot_index(r.in.IMAX, K, I)) = m.QB(K) / c.KS;
+  }
+}
+
+// Cell without an unsaturated zone: the one-cell saturated routine from the
+// surface flux of each step.
+void saturated_cell(VeldraRun& r, int ULOG, int U1, const std::string& OUTFIL,
+                    const CoupledKind& k, const CoupledCell& c, CoupledWork& w,
+                    CoupledCounts& n, int32_t& NCCS) {
+  MODEL_VARS& m = r.model;
+  const int64_t steps = static_cast<int64_t>(m.NTS) + 1;
+  for (int64_t J = 1; J <= steps; ++J) m.QB(J) = 0.0f;
+  w.clear_rf();
+  m.TS = m.TMIN;
+  for (int64_t J = 1; J <= steps; ++J) {
+    for (int32_t K = 1; K <= m.KPER; ++K)
+      if (r.in.CAPT(K) <= m.TS && m.TS <= r.in.CAPT(K + 1)) m.QB(J) = m.Q(K);
+    if (r.in.OUTP[7]) r.grids.RIK1(slot_index(r.in.IMAX, J, c.I)) = m.QB(J) / c.KS;
+    m.TCAP(J) = m.TS;
+    m.TS = m.TS + m.TINC;
+  }
+  for (int64_t J = 1; J <= steps; ++J) w.QBIJ(J) = m.QB(J) / c.KS;
+  w.clear_rf();
+  k.saturated(r, U1, w.QBIJ, OUTFIL, ULOG, c.I, w.RF, NCCS, n.LCVS, n.NMXS);
+  n.NMNS = m.NMN;
+}
+
+void coupled_cell(VeldraRun& r, int ULOG, int U1, const std::string& OUTFIL,
+                  const CoupledKind& k, int32_t I, CoupledWork& w, CoupledCounts& n,
+                  int32_t& NCC, int32_t& NCCS) {
+  MODEL_VARS& m = r.model;
+  const int32_t zone = r.grids.ZO(I);
+  const float ALP = r.in.ALP(zone);
+  const bool UNSAT = r.in.UNSAT(zone) != 0;
+  const float DEPTH = r.grids.DEPTH(I);
+  CoupledCell c;
+  c.I = I;
+  c.KS = r.in.KS(zone);
+  n.LCV = n.LCVS = true;
+  surface_fluxes(r, ULOG, c);
+  const float B = std::cos(r.grids.SLO(I));
+  m.DCF = UNSAT ? DEPTH - 1.0 / static_cast<double>(ALP) : 0.0;
+  m.DUSZ = r.in.LPS0 && UNSAT ? DEPTH - 1.0f / ALP : DEPTH;
+  c.QZMAX = lateral_drainage(r, c, B, k.CD);
+  c.DWT = DEPTH;
+  m.TS = m.TMIN;
+  if (!(m.DCF > 0 && UNSAT)) {
+    saturated_cell(r, ULOG, U1, OUTFIL, k, c, w, n, NCCS);
+    return;
+  }
+  const double AL = ALP * B * B;
+  if (r.in.OUTP[8]) r.io.ch.out(ULOG).rec("ts,    qt ");
+  roots(r.in.NMAX, m.R, m.DUSZ, AL, m.EPS, m.PI);
+  basal_fluxes(r, ULOG, c, w, n, NCC);
+  coupled_steps(r, ULOG, U1, OUTFIL, k, c, w, n, NCC, NCCS);
+}
+
+std::string list_file_name(const VeldraRun& r, const std::string& PROFIL) {
+  std::string name(common::rtrim(r.files.FOLDER));
+  name += common::rtrim(PROFIL);
+  name += common::rtrim(r.files.SUFFIX);
+  name += ".txt";
+  return common::pad(name, 255);
+}
+
+void convergence_summary(VeldraRun& r, int ULOG, CoupledCounts& n, int32_t NCC, int32_t NCCS) {
+  MODEL_VARS& m = r.model;
+  common::TextOut& log = r.io.ch.out(ULOG);
+  if (m.NMIN > m.NMAX2) m.NMIN = m.NMAX2;
+  if (n.NMIN1 > n.NMAX3) n.NMIN1 = n.NMAX3;
+  log.rec("Convergence data for unsaturated zone:");
+  log.rec("Maximum terms used by Fourier series", m.NMAX2, n.NMAX3);
+  log.rec("Minimum terms used by Fourier series", m.NMIN, n.NMIN1);
+  log.rec("Unsaturated zone nonconvergent cells: ");
+  log.rec(NCC);
+  if (n.NMNP > n.NMXP) n.NMNP = n.NMXP;
+  if (n.NMNS > n.NMXS) n.NMNS = n.NMXS;
+  log.rec("Convergence data for saturated zone:");
+  log.rec("Max. terms used by error-function series", n.NMXP, n.NMXS);
+  log.rec("Min. terms used by error-function series", n.NMNP, n.NMNS);
+  log.rec("Saturated-zone nonconvergent cells: ");
+  log.rec(NCCS);
+}
+
+void coupled_driver(VeldraRun& r, int32_t IMX1, int ULOG, int U1, int32_t& NCC, int32_t& NCCS,
+                    const std::string& PROFIL, const CoupledKind& k) {
+  MODEL_VARS& m = r.model;
+  common::TextOut& log = r.io.ch.out(ULOG);
+  for (common::TextOut* out : {&log, &r.io.con}) {
+    out->rec("Starting coupled saturated & unsaturated zone");
+    out->rec(k.header2);
+  }
+  r.io.con.rec("Cells completed: ");
+  CoupledCounts n;
+  n.NMN1 = plus_one(r.in.NMAX);
+  n.NMIN1 = plus_one(r.in.NMAX);
+  const std::string OUTFIL = list_file_name(r, PROFIL);
+  const bool listed = list_wanted(r.in.FLAG);
+  if (listed) {
+    open_list(r.io, U1, OUTFIL, std::string(common::rtrim(OUTFIL)), " ");
+    write_list_titles(r.io.ch.out(U1), k.title2, "", "Cell Number, Slope angle, Step#, Time",
+                      r.in.FLAG);
+  }
+  if (m.PI == 0) m.PI = kPI;
+  CoupledWork w(r);
+  for (int32_t I = 1; I <= IMX1; ++I) {
+    if ((I - 1) % 2000 == 0) r.io.con.rec(I - 1);
+    if (is_flat(r, I)) {
+      set_flat(r, I, r.in.NOUT);
+      continue;
+    }
+    coupled_cell(r, ULOG, U1, OUTFIL, k, I, w, n, NCC, NCCS);
+  }
+  r.io.con.rec(IMX1, " cells completed");
+  log.rec(IMX1, " cells completed");
+  convergence_summary(r, ULOG, n, NCC, NCCS);
+  if (listed) r.io.ch.close(U1);
+}
+
+}  // namespace
+
+void unsfin(VeldraRun& r, int32_t IMX1, int ULOG, int U1, int32_t& NCC, int32_t& NCCS,
+            const std::string& PROFIL) {
+  coupled_driver(r, IMX1, ULOG, U1, NCC, NCCS, PROFIL, kUnsfin);
+}
+
+void unsinf(VeldraRun& r, int32_t IMX1, int ULOG, int U1, int32_t& NCC, int32_t& NCCS,
+            const std::string& PROFIL) {
+  coupled_driver(r, IMX1, ULOG, U1, NCC, NCCS, PROFIL, kUnsinf);
 }
 
 }  // namespace veldra

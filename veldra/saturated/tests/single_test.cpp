@@ -137,6 +137,24 @@ TEST(veldra_saturated_brenik, TermCountsAndNonconvergence) {
   }
 }
 
+// A negative diffusivity makes every term not a number: each series stops
+// after its first term, nothing counts as nonconvergent, and no NaN becomes
+// the minimum.
+TEST(veldra_saturated_brenik, NotANumberEndsSeries) {
+  Spec s;
+  s.slope_deg = {30};
+  s.DIF = -5e-5f;
+  int32_t NCCS = 0;
+  SatRun run(s, "bren5");
+  veldra::brenik(run.r, 1, 12, run.path("list.txt"), veldra::kULog, NCCS);
+  EXPECT_EQ(NCCS, 0);
+  EXPECT_TRUE(std::isnan(run.r.model.PTRAN(5)));
+  EXPECT_EQ(run.r.grids.FSMIN(1), 10.0f);  // only the surface node has a number
+  EXPECT_EQ(run.r.grids.ZFMIN(1), 0.0f);
+  const std::string log = run.text("log.txt");
+  EXPECT_NE(log.find(" Max. terms used by error-function series  1\n"), std::string::npos) << log;
+}
+
 // One pair of images with MMAX 1 is what the routine sums.
 TEST(veldra_saturated_brenik, TruncatedSeriesUsesPartialSum) {
   Spec s;

@@ -163,13 +163,7 @@ TEST(ResultsGrids, CoupledRunBasalFluxAndNonConvergence) {
   EXPECT_FALSE(exists(dir + "VDfs_min_s_1.txt"));
   // Integer grids: the header values of the last integer grid read, its
   // no-data entry replaced, and the replacement kept for the second grid.
-  const std::string int_header =
-      "ncols         3\n"
-      "nrows         2\n"
-      "xllcorner     0.500000000000000\n"
-      "yllcorner     100\n"
-      "cellsize      10\n"
-      "NODATA_value  -9999\n";
+  const std::string int_header = kRealHeader;
   EXPECT_EQ(read_file(dir + "VDnon_convrg_UZ_s.txt"), int_header + "-9999 1 0\n1 -9999 0\n");
   EXPECT_EQ(read_file(dir + "VDnon_convrg_SZ_s.txt"), int_header + "-9999 0 1\n0 -9999 0\n");
   EXPECT_EQ(r->model.PARAMI[5], -9999.0);

@@ -16,7 +16,10 @@
 #include <vector>
 
 #include "common/run.h"
+#include "veldra/setup/driver.h"
 #include "veldra/setup/records.h"
+#include "veldra/setup/steady.h"
+#include "veldra/setup/trini.h"
 
 namespace setup_test {
 
@@ -89,6 +92,15 @@ class SetupDir : public ::testing::Test {
     r->model.DG2RAD = veldra::kDG2RAD;
     return r;
   }
+  // The road up to runoff routing: initialization file, arrays, grids, steady.
+  std::unique_ptr<veldra::VeldraRun> prepare(const std::string& console_input = "\n") {
+    auto r = make_run(console_input);
+    veldra::trini(*r, veldra::kULog, veldra::kUIni, veldra::kDG2RAD);
+    veldra::allocate_cell_arrays(*r);
+    veldra::read_input_grids(*r);
+    veldra::steady(*r, r->model.SUMEX, veldra::kULog, r->IMX1);
+    return r;
+  }
   static std::vector<std::string> console(veldra::VeldraRun& r) {
     r.io.con.flush();
     return trimmed_lines(read_text("console.txt"));
@@ -101,6 +113,22 @@ class SetupDir : public ::testing::Test {
  private:
   std::filesystem::path dir_, old_;
 };
+
+// A real or integer grid file with the usual header; `rows` holds the data lines.
+inline void write_grid(const std::string& path, int ncols, const std::vector<std::string>& rows,
+                       const std::string& nodata_key = "NODATA_value  -9999") {
+  std::string t = "ncols         " + std::to_string(ncols) + "\nnrows         " +
+                  std::to_string(rows.size()) +
+                  "\nxllcorner     0\nyllcorner     0\ncellsize      10\n" + nodata_key + "\n";
+  for (const auto& r : rows) t += r + "\n";
+  write_text(path, t);
+}
+
+// The data lines of a grid file written by the run.
+inline std::vector<std::string> grid_rows(const std::string& path) {
+  auto l = trimmed_lines(read_text(path));
+  return l.size() > 6 ? std::vector<std::string>(l.begin() + 6, l.end()) : l;
+}
 
 // The initialization file, record by record; every heading is "heading <line>".
 struct Ini {

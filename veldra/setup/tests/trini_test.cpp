@@ -14,7 +14,7 @@ using veldra::kDG2RAD;
 using veldra::kUIni;
 using veldra::kULog;
 
-class Trini : public setup_test::SetupDir {
+class VeldraSetupTrini : public setup_test::SetupDir {
  protected:
   void read(veldra::VeldraRun& r) { veldra::trini(r, kULog, kUIni, kDG2RAD); }
 };
@@ -24,7 +24,7 @@ std::vector<std::string> tail(const std::vector<std::string>& v, size_t n) {
                                   v.end());
 }
 
-TEST_F(Trini, ReadsEchoesAndAdjustsEveryRecord) {
+TEST_F(VeldraSetupTrini, ReadsEchoesAndAdjustsEveryRecord) {
   Ini ini;
   ini.counts = "3 1 3 9 1 0";   // NMAX 0 is used and echoed as 2
   ini.nout = "0";               // NOUT 0 is used and echoed as 1
@@ -106,7 +106,7 @@ TEST_F(Trini, ReadsEchoesAndAdjustsEveryRecord) {
   EXPECT_EQ(in.FLOWDIR, "slope");
 }
 
-TEST_F(Trini, LastLineWithoutLineFeedIsRead) {
+TEST_F(VeldraSetupTrini, LastLineWithoutLineFeedIsRead) {
   std::string text = Ini().text();
   text.pop_back();
   write_text("vd_in.txt", text);
@@ -116,7 +116,7 @@ TEST_F(Trini, LastLineWithoutLineFeedIsRead) {
   EXPECT_EQ(log(*r).at(log(*r).size() - 4), " -- END OF INITIALIZATION DATA --");
 }
 
-TEST_F(Trini, FlagsReadTrueOnlyFromAnInitialT) {
+TEST_F(VeldraSetupTrini, FlagsReadTrueOnlyFromAnInitialT) {
   const std::vector<std::pair<std::string, bool>> cases = {
       {"T", true}, {"t", true}, {".true.", true}, {"true", true}, {"yes", false},
       {"Y", false}, {"1", false}, {"F", false}, {".f", false}};
@@ -130,7 +130,7 @@ TEST_F(Trini, FlagsReadTrueOnlyFromAnInitialT) {
   }
 }
 
-TEST_F(Trini, LongFieldsAreCutToTheirWidth) {
+TEST_F(VeldraSetupTrini, LongFieldsAreCutToTheirWidth) {
   Ini ini;
   ini.suffix = "abcdefghij";
   ini.slope = std::string(300, 's');
@@ -162,7 +162,7 @@ std::vector<std::string> failure_lines(const ReadFailure& c, const std::string& 
   return l;
 }
 
-TEST_F(Trini, ReadFailuresStopWithTheRecordNumber) {
+TEST_F(VeldraSetupTrini, ReadFailuresStopWithTheRecordNumber) {
   auto set = [](int line, std::string v) {
     return [line, v](std::vector<std::string>& l) { l.at(static_cast<size_t>(line - 1)) = v; };
   };
@@ -207,7 +207,7 @@ TEST_F(Trini, ReadFailuresStopWithTheRecordNumber) {
 
 // Values that would index past the zone or period arrays, or give output
 // files that overwrite each other, are refused at their record.
-TEST_F(Trini, OutOfRangeCountsAndZoneNumbersAreRefused) {
+TEST_F(VeldraSetupTrini, OutOfRangeCountsAndZoneNumbersAreRefused) {
   auto two_zones = [](std::string first, std::string second) {
     Ini ini;
     ini.model = "10 100 1 0.0 9810.0 8.0 2";
@@ -240,7 +240,7 @@ TEST_F(Trini, OutOfRangeCountsAndZoneNumbersAreRefused) {
 
 // LINCT counts records, so it falls one behind the line number after a record
 // that runs over two lines.
-TEST_F(Trini, SplitRecordShiftsTheReportedLine) {
+TEST_F(VeldraSetupTrini, SplitRecordShiftsTheReportedLine) {
   auto lines = Ini().lines();
   lines[3] = "3 1 3";
   lines.insert(lines.begin() + 4, "9 1 100");
@@ -251,7 +251,7 @@ TEST_F(Trini, SplitRecordShiftsTheReportedLine) {
   EXPECT_EQ(tail(log(*r), 2).front(), " --> vd_in.txtat line   6");
 }
 
-TEST_F(Trini, ZoneTestsAndClosingNotes) {
+TEST_F(VeldraSetupTrini, ZoneTestsAndClosingNotes) {
   Ini ini;
   ini.model = "10 100 1 0.0 9810.0 8.0 2";
   // Zone 2 first: blocks may come in any order; the notes follow zone order.
@@ -285,7 +285,7 @@ TEST_F(Trini, ZoneTestsAndClosingNotes) {
   EXPECT_EQ(r->in.THR(1), 0.5f);
 }
 
-TEST_F(Trini, MissingDefaultFileAsksForAName) {
+TEST_F(VeldraSetupTrini, MissingDefaultFileAsksForAName) {
   const std::vector<std::string> prompt = {
       " Cannot locate default initialization file, <vd_in.txt>",
       " Type name of initialization file and", " press RETURN to continue"};

@@ -73,6 +73,21 @@ std::unique_ptr<VeldraRun> make_run(const std::vector<float>& bounds, float T, i
   return r;
 }
 
+const char* kTableHead =
+    " ******** Output times ********\n"
+    " number, timestep #,  time\n";
+const char* kMovedWarning =
+    " One or more specified output times unavailable, \n"
+    " Nearest available time substitued.\n";
+
+// Steps and output times of `r`; the log text they leave.
+std::string output_time_log(VeldraRun& r, const std::string& dir) {
+  capture_io(r, dir);
+  veldra::set_time_steps(r);
+  veldra::assign_output_times(r);
+  return log_text(r, dir);
+}
+
 TEST(TstepsPeriods, PeriodsInTheAnalysis) {
   struct Case {
     std::vector<float> bounds;
@@ -183,37 +198,21 @@ TEST(TstepsOutputTimes, StepTimesAreARunningSum) {
     EXPECT_EQ(st.S[static_cast<size_t>(c.step)] != c.tsav, c.moved) << c.tsav;
   }
   // The same in the table: the warning stands before the row of the moved time.
-  const std::string dir = make_temp_dir();
   auto r = make_run({0, 100}, 100, 30, {90});
-  capture_io(*r, dir);
-  veldra::set_time_steps(*r);
-  veldra::assign_output_times(*r);
-  EXPECT_EQ(log_text(*r, dir),
-            " ******** Output times ********\n"
-            " number, timestep #,  time\n"
-            " One or more specified output times unavailable, \n"
-            " Nearest available time substitued.\n"
-            "  1  28  90.0000\n");
+  EXPECT_EQ(output_time_log(*r, make_temp_dir()),
+            std::string(kTableHead) + kMovedWarning + "  1  28  90.0000\n");
 }
 
 TEST(TstepsOutputTimes, TableRowsWarningsAndSteps) {
   const std::string dir = make_temp_dir();
   // T = 8 in 4 steps of 2: on a step, inside a step, at and past T, negative.
   auto r = make_run({0, 8}, 8, 4, {0, 2, 3, 6, 8, 9, -1});
-  capture_io(*r, dir);
-  veldra::set_time_steps(*r);
-  veldra::assign_output_times(*r);
-  const std::string warn =
-      " One or more specified output times unavailable, \n"
-      " Nearest available time substitued.\n";
-  const std::string expected = std::string(
-      " ******** Output times ********\n"
-      " number, timestep #,  time\n"
-      "  1  1  0.000000\n"
-      "  2  2  2.00000\n") +
-      warn + "  3  2  2.00000\n" + warn + "  4  4  6.00000\n" + warn + "  5  5  8.00000\n" +
-      warn + "  6  5  8.00000\n" + warn + "  7  0 -1.00000\n";
-  EXPECT_EQ(log_text(*r, dir), expected);
+  const std::string warn = kMovedWarning;
+  const std::string expected = std::string(kTableHead) + "  1  1  0.000000\n" +
+                               "  2  2  2.00000\n" + warn + "  3  2  2.00000\n" + warn +
+                               "  4  4  6.00000\n" + warn + "  5  5  8.00000\n" + warn +
+                               "  6  5  8.00000\n" + warn + "  7  0 -1.00000\n";
+  EXPECT_EQ(output_time_log(*r, dir), expected);
   EXPECT_EQ(console_text(*r, dir), expected);
   const int32_t KSAV[] = {1, 2, 2, 4, 5, 5, 0};
   const float TSAV[] = {0, 2, 2, 6, 8, 8, -1};
@@ -227,25 +226,17 @@ TEST(TstepsOutputTimes, TableRowsWarningsAndSteps) {
 }
 
 TEST(TstepsOutputTimes, NoWarningWithoutAMovedTime) {
-  const std::string dir = make_temp_dir();
   auto r = make_run({0, 3600}, 7200, 2, {3600, 7200});
-  capture_io(*r, dir);
-  veldra::set_time_steps(*r);
-  veldra::assign_output_times(*r);
-  EXPECT_EQ(log_text(*r, dir),
-            " ******** Output times ********\n"
-            " number, timestep #,  time\n"
-            "  1  3  3600.00\n"
-            "  2  5  7200.00\n");
+  EXPECT_EQ(output_time_log(*r, make_temp_dir()),
+            std::string(kTableHead) + "  1  3  3600.00\n  2  5  7200.00\n");
 }
 
 TEST(TstepsOutputTimes, NoStepsAssignsNothing) {
   const std::string dir = make_temp_dir();
   auto r = make_run({10}, 5, 1, {0, 7});
-  capture_io(*r, dir);
-  veldra::set_time_steps(*r);
+  EXPECT_EQ(output_time_log(*r, dir),
+            std::string(kTableHead) + "  1  0  0.000000\n  2  0  7.00000\n");
   ASSERT_EQ(r->model.NTS, 0);
-  veldra::assign_output_times(*r);
   EXPECT_EQ(r->in.KSAV(1), 0);
   EXPECT_EQ(r->in.KSAV(2), 0);
   EXPECT_EQ(r->model.JSAV.size(), 1);

@@ -1,0 +1,224 @@
+// bench_veldra [veldra-binary] [rows cols]
+//
+// Generates a slope grid (0 to 50 degrees, 1000 x 1000 by default) with an
+// initialization file (NZS 10, three rainfall periods) and times the real
+// program for brenik, pelland and satfin (three output times).  Each run is
+// compared with a floor: a bare loop making as many derfc (and exp) calls as
+// that model's series and closed forms need for these inputs, the count taken
+// from the model's own series on the same cells.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "veldra/saturated/calerf.h"
+#include "veldra/saturated/depthnode.h"
+#include "veldra/saturated/saturated.h"
+#include "veldra/saturated/series.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int32_t kNZS = 10;
+constexpr float kCRI[3] = {5e-6f, 2e-6f, 8e-6f};
+constexpr float kCAPT[4] = {0, 3600, 7200, 10800};
+constexpr float kT = 14400;
+constexpr float kKS = 1e-5f, kDIF = 5e-5f, kZMAX = 2, kDEP = 1.05f;
+
+float slope_deg(int64_t i, int64_t j) {
+  return static_cast<float>(25.0 + 25.0 * std::sin(0.0123 * i) * std::cos(0.0171 * j));
+}
+
+void write_inputs(const fs::path& dir, int64_t rows, int64_t cols, int32_t mmax, int32_t tx,
+                  int32_t nout) {
+  {
+    std::ofstream g(dir / "slope.asc");
+    g << "ncols " << cols << "\nnrows " << rows
+      << "\nxllcorner 0\nyllcorner 0\ncellsize 10\nNODATA_value -9999\n";
+    char buf[32];
+    for (int64_t i = 0; i < rows; ++i) {
+      for (int64_t j = 0; j < cols; ++j) {
+        std::snprintf(buf, sizeof buf, j ? " %.3f" : "%.3f", slope_deg(i, j));
+        g << buf;
+      }
+      g << '\n';
+    }
+  }
+  std::ofstream f(dir / "vd_in.txt");
+  const int64_t n = rows * cols;
+  f << "title\nbenchmark\nimax row col nwf tx nmax\n" << n << ' ' << rows << ' ' << cols << " 1 " << tx
+    << " 2\nnzs mmax nper zmin uww t nzon\n" << kNZS << ' ' << mmax << " 3 0. 9810. " << kT
+    << " 1\nczmax dep crizero slomin\n2. 1.05 0. 1.\nzone 1\nparams\n4000. 35. 20000. 5.e-5 1.e-5 0.45 0.1 -1.\n"
+       "cri\n5.e-6 2.e-6 8.e-6\ncapt\n0. 3600. 7200. 10800.\nslope\nslope.asc\nzone\nnone\nzmax\nnone\n"
+       "depth\nnone\nrizero\nnone\nrain\nnone\nnone\nnone\n";
+  for (const char* h : {"nxt", "ndx", "dsc", "wf"}) f << h << "\nno_input\n";
+  f << "folder\nout/\nsuffix\nb\nrodoc\nF\n";
+  for (const char* h : {"o3", "o4", "o5"}) f << h << "\nT\n";
+  f << "o6\nF\no7\nF\nflag\n0\nnout\n" << nout << "\ntsav\n";
+  for (int32_t k = 1; k <= nout; ++k) f << kT * k / nout << ' ';
+  f << "\nlskip\nF\nlany\nF\nllus\nF\nlps0\nF\no8\nF\nflowdir\nslope\nbkgrof\nF\n";
+}
+
+double run_program(const std::string& veldra, const fs::path& dir) {
+  const std::string cmd = "cd '" + dir.string() + "' && '" + veldra + "' < /dev/null > console.txt 2> err.txt";
+  const auto t0 = Clock::now();
+  const int rc = std::system(cmd.c_str());
+  const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+  if (rc != 0) std::fprintf(stderr, "veldra failed (%d) in %s\n", rc, dir.c_str());
+  return s;
+}
+
+// The same cells in memory, for counting the work of the series.
+void fill(veldra::VeldraRun& r, int64_t rows, int64_t cols, int32_t mmax) {
+  const int32_t n = static_cast<int32_t>(rows * cols);
+  auto& in = r.in;
+  in.IMAX = n;
+  in.NZS = kNZS;
+  in.MMAX = mmax;
+  in.NPER = 3;
+  in.T = kT;
+  in.ZMIN = 0;
+  in.SLOMIN = static_cast<float>(1.0f * veldra::kDG2RAD);
+  in.FLOWDIR = "slope";
+  in.PHI.allocate(1, static_cast<float>(35.0f * veldra::kDG2RAD));
+  in.DIF.allocate(1, kDIF);
+  in.KS.allocate(1, kKS);
+  in.CAPT.allocate(5);
+  for (int k = 1; k <= 4; ++k) in.CAPT(k) = kCAPT[k - 1];
+  in.CAPT(5) = kT;
+  auto& g = r.grids;
+  g.SLO.allocate(n);
+  for (int64_t i = 0; i < rows; ++i)
+    for (int64_t j = 0; j < cols; ++j) {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%.3f", slope_deg(i, j));
+      const float deg = std::strtof(buf, nullptr);
+      g.SLO(i * cols + j + 1) = static_cast<float>(deg * veldra::kDG2RAD);
+    }
+  g.ZO.allocate(n, 1);
+  g.ZMAX.allocate(n, kZMAX);
+  g.DEPTH.allocate(n, kDEP);
+  g.RIKZERO.allocate(n);
+  g.NV.allocate(n);
+  g.RIK.allocate(3LL * n);
+  for (int k = 1; k <= 3; ++k)
+    for (int32_t i = 1; i <= n; ++i) g.RIK(veldra::slot_index(n, k, i)) = kCRI[k - 1] / kKS;
+  r.model.PI = veldra::kPI;
+}
+
+// Series term pairs of the finite-depth model at the step times `times`
+// (single_time: brenik's rules).
+int64_t finite_terms(veldra::VeldraRun& r, const double* times, int nt, bool single_time) {
+  veldra::SeriesTally tally;
+  int32_t nccs = 0, nv = 0;
+  bool lcv = true;
+  tally.NCCS = &nccs;
+  tally.LCV = &lcv;
+  tally.NV = &nv;
+  for (int32_t I = 1; I <= r.in.IMAX; ++I) {
+    if (veldra::is_flat(r, I)) continue;
+    const veldra::CellSetup cs = veldra::cell_setup(r, I);
+    const veldra::FiniteDepthSeries s(kDIF, cs.B1, kZMAX, r.in.MMAX, r.model.PI);
+    for (int k = 0; k < nt; ++k) {
+      double Z = r.in.ZMIN;
+      for (int J = 0; J <= kNZS; ++J, Z += cs.ZINC) veldra::finite_sum(r, s, I, times[k], Z, single_time, tally);
+    }
+  }
+  return tally.terms;
+}
+
+// Closed-form evaluations of the infinite-depth model at time T: the start and
+// the end of each period before T give one response at every node below the surface.
+int64_t infinite_evaluations(const veldra::VeldraRun& r) {
+  int64_t cells = 0;
+  for (int32_t I = 1; I <= r.in.IMAX; ++I) cells += veldra::is_flat(r, I) ? 0 : 1;
+  int64_t bounds = 0;
+  for (int32_t N = 1; N <= r.in.NPER; ++N)
+    bounds += (r.in.CAPT(N) < r.in.T ? 1 : 0) + (r.in.CAPT(N + 1) < r.in.T ? 1 : 0);
+  return cells * kNZS * bounds;
+}
+
+double floor_loop(int64_t n_derfc, int64_t n_exp) {
+  volatile double sink = 0;
+  double acc = 0;
+  const auto t0 = Clock::now();
+  double x = 0;
+  for (int64_t k = 0; k < n_derfc; ++k) {
+    acc += veldra::derfc(x);
+    x += 0.0007;
+    if (x > 8) x -= 8;
+  }
+  for (int64_t k = 0; k < n_exp; ++k) {
+    acc += std::exp(-x * x);
+    x += 0.0007;
+    if (x > 8) x -= 8;
+  }
+  sink = acc;
+  (void)sink;
+  return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+void report(const char* what, double secs, double floor, int64_t cells) {
+  std::printf("%-34s %8.3f s  %8.3f s/Mcell   floor %8.3f s   ratio %5.2f\n", what, secs,
+              secs * 1e6 / static_cast<double>(cells), floor, secs / floor);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string veldra = argc > 1 ? argv[1] : (fs::path(argv[0]).parent_path() / "veldra").string();
+  const int64_t rows = argc > 3 ? std::atoll(argv[2]) : 1000;
+  const int64_t cols = argc > 3 ? std::atoll(argv[3]) : 1000;
+  const int64_t cells = rows * cols;
+  const fs::path base = fs::temp_directory_path() / ("bench_veldra_" + std::to_string(::getpid()));
+
+  struct Case {
+    const char* name;
+    int32_t mmax, tx, nout;
+  };
+  const Case cases[] = {{"brenik", 100, 1, 1}, {"pelland", -1, 1, 1}, {"satfin", 100, 4, 3}};
+  for (const Case& c : cases) {
+    const fs::path dir = base / c.name;
+    fs::create_directories(dir / "out");
+    write_inputs(dir, rows, cols, c.mmax, c.tx, c.nout);
+    const double secs = run_program(veldra, dir);
+
+    veldra::VeldraRun r;
+    fill(r, rows, cols, c.mmax < 0 ? 20 : c.mmax);
+    int64_t n_derfc = 0, n_exp = 0;
+    if (std::string(c.name) == "brenik") {
+      const double t = kT;
+      n_derfc = 2 * finite_terms(r, &t, 1, true);
+      report("veldra brenik vs derfc floor", secs, floor_loop(n_derfc, 0), cells);
+      n_exp = n_derfc;
+    } else if (std::string(c.name) == "pelland") {
+      n_derfc = n_exp = infinite_evaluations(r);
+    } else {
+      // Steps of the run (KPER = 4 periods incl. the dry one, TX 4); a step
+      // without flux evaluates nothing.
+      const int32_t nts = 4 * c.tx;
+      double times[64];
+      int nt = 0;
+      double ts = 0;
+      const double tinc = static_cast<double>(kT) / nts;
+      for (int32_t j = 0; j <= nts; ++j, ts += tinc)
+        if (ts < kCAPT[3] && !(ts == kCAPT[3])) times[nt++] = ts;
+      n_derfc = n_exp = 2 * finite_terms(r, times, nt, false);
+    }
+    char label[64];
+    std::snprintf(label, sizeof label, "veldra %s vs derfc+exp floor", c.name);
+    report(label, secs, floor_loop(n_derfc, n_exp), cells);
+    std::printf("  (%lld derfc and %lld exp calls)\n", static_cast<long long>(n_derfc),
+                static_cast<long long>(n_exp));
+  }
+  std::error_code ec;
+  fs::remove_all(base, ec);
+  return 0;
+}

@@ -1,0 +1,267 @@
+// Pressure step after a water-table rise (finite and infinite depth).
+#include "veldra/saturated/pstp.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "veldra/saturated/calerf.h"
+#include "veldra/saturated/depthnode.h"
+#include "veldra/saturated/series.h"
+
+namespace veldra {
+namespace {
+
+constexpr double kTol = static_cast<double>(1e-6f);
+constexpr double kThinZone = static_cast<double>(0.001f);
+
+// One evaluated series of the unit rise response.
+struct RiseSeries {
+  double value = 0;   // the response as used
+  double sum = 0;     // partial sum (TERM1 / TERM2)
+  double old = 0;     // sum before the last term
+  double delt = 0;    // last relative change
+  int32_t N1 = 0;     // terms evaluated
+};
+
+// Pressure response of the saturated zone to a unit rise of its top.
+struct RiseResponse {
+  bool finite;
+  double D1, DLZ, ZM, DUSZ0, PI, TIS;
+  int32_t MMAX;
+
+  // Relative change of the sum after a term.
+  static void step(RiseSeries& s, double term) {
+    s.old = s.sum;
+    s.sum = s.sum + term;
+    s.delt = std::fabs(s.sum - s.old);
+    if (s.sum != 0) s.delt = s.delt / std::fabs(s.sum);
+  }
+
+  RiseSeries short_time(double T1, double Z) const {
+    RiseSeries s;
+    for (int32_t N = 1; N <= MMAX; ++N) {
+      const double odd = 2.0 * N - 1;
+      const double AR1 = (odd * DLZ - (ZM - Z)) / (2 * T1);
+      const double AR2 = (odd * DLZ + (ZM - Z)) / (2 * T1);
+      step(s, std::cos((N + 1) * PI) * (derfc(AR1) + derfc(AR2)));
+      s.N1 = N;
+      if (s.delt <= kTol) break;
+    }
+    s.value = s.sum;
+    return s;
+  }
+
+  RiseSeries long_time(VeldraRun& r, double TSTAR, double Z, bool end) const {
+    RiseSeries s;
+    for (int32_t N = 1; N <= MMAX; ++N) {
+      const double odd = 2.0 * N - 1;
+      const double term = std::cos((N - 1) * PI) * std::exp(-(odd * odd) * (PI * PI) * TSTAR / 4) *
+                          std::cos(odd * PI * (Z / DLZ - 1) / 2) / odd;
+      step(s, term);
+      s.N1 = N;
+      if (end && N > 10) r.io.con.rec("b_lt: n,term2,flt1,tstar", N, s.sum, term, TSTAR);
+      if (s.delt <= kTol) break;
+      if (N > 3 && std::fabs(s.sum) <= TIS) {
+        s.sum = 0;
+        s.delt = 0;
+        break;
+      }
+    }
+    s.value = 1 - 4 * s.sum / PI;
+    return s;
+  }
+
+  // Response at elapsed time t > 0 for node depth Z; `end` marks the second
+  // value of an interval.
+  RiseSeries at(VeldraRun& r, double t, double Z, bool end) const {
+    double T1 = std::sqrt(D1 * t);
+    if (!finite) {
+      if (T1 < kSp1em29) T1 = kSp1em29;
+      RiseSeries s;
+      s.value = derfc((Z - DUSZ0) / (2 * T1));
+      return s;
+    }
+    const double TSTAR = T1 / (DLZ * DLZ);
+    if (T1 < kSp1em29) T1 = kSp1em29;
+    return TSTAR > 5.0 ? long_time(r, TSTAR, Z, end) : short_time(T1, Z);
+  }
+};
+
+// Counts and reports of one evaluated series.
+struct StepTally {
+  int32_t I;
+  double T0;
+  int32_t& NCCS;
+  bool& LCVS;
+  int32_t& NMX;
+  int32_t& NMN;
+
+  void account(VeldraRun& r, const RiseSeries& s, int32_t M, bool end) {
+    if (LCVS && s.delt > kTol) {
+      NCCS = NCCS + 1;
+      r.grids.NV(I) = 1;
+      LCVS = false;
+      if (end) {
+        r.io.con.rec("SZ noncvg b", I, M, s.N1, T0, s.sum, s.old);
+        r.io.con.rec("delt2,tol", s.delt, kTol);
+      } else {
+        r.io.con.rec("SZ noncvg a", I, M, s.N1, T0, s.value, s.old);
+        r.io.con.rec("delt1,tol", s.delt, kTol);
+      }
+    }
+    NMX = std::max(NMX, s.N1);
+    NMN = std::min(NMN, s.N1);
+  }
+};
+
+// Values of the cell for one call.
+struct StepCell {
+  double DEPTH, DUSZ0, DLZ, ZM, H, DH;
+  bool LPS0, LLUS;
+};
+
+// Transient head below the initial water table: the rise DH times the
+// response summed over the completed steps.
+double below_water_table(VeldraRun& r, const StepCell& c, const RiseResponse& u, double Z,
+                         int32_t IPER, StepTally& tally) {
+  const MODEL_VARS& m = r.model;
+  if (Z >= c.ZM && c.DLZ < kThinZone) return m.BETA * (Z + c.DH - c.DUSZ0);
+  double rf = 0;
+  if (!c.LLUS) return rf;
+  for (int32_t M = 1; M <= IPER; ++M) {
+    const double TDIF1 = tally.T0 - m.TCAP(M);
+    const double TDIF2 = tally.T0 - m.TCAP(M + 1);
+    double RFA = 0, RFB = 0;
+    if (!(TDIF1 <= 0)) {
+      const RiseSeries a = u.at(r, TDIF1, Z, false);
+      tally.account(r, a, M, false);
+      RFA = a.value;
+    }
+    if (!(TDIF2 <= 0)) {
+      const RiseSeries b = u.at(r, TDIF2, Z, true);
+      tally.account(r, b, M, true);
+      RFB = b.value;
+    }
+    rf = rf + c.DH * m.BETA * (RFA - RFB);
+  }
+  return rf;
+}
+
+// Head at or above the initial water table: hydrostatic below the raised
+// table, tension-saturated band above it, or the entry value `kept`.
+double at_or_above_water_table(const StepCell& c, double BETA, double Z, double kept) {
+  if (c.LPS0 && c.LLUS) {
+    if (c.DUSZ0 - c.DH < Z && Z < c.DEPTH - c.DH) return (Z - c.DUSZ0) + c.DH - c.H;
+    if (Z >= c.DEPTH - c.DH) return BETA * ((Z - c.DEPTH) + c.DH);
+    return kept;
+  }
+  if (c.LPS0) {
+    if (c.DUSZ0 < Z && Z < c.DEPTH) return (Z - c.DUSZ0) - c.H;
+    if (Z == c.DEPTH) return BETA * (Z - c.DEPTH);
+    return kept;
+  }
+  if (c.LLUS && Z >= c.DUSZ0 - c.DH) return BETA * (Z + c.DH - c.DUSZ0);
+  return kept;
+}
+
+// Walk up from the deepest node above the initial water table: a node whose
+// head exceeds the one below takes that head.
+void smooth_at_water_table(MODEL_VARS& m, int64_t JMARK, int64_t n) {
+  for (int64_t J = JMARK; J >= JMARK - 5 && J >= 1; --J) {
+    if (J + 1 > n) continue;
+    if (m.PTRAN(J) > m.PTRAN(J + 1)) {
+      m.PTRAN(J) = m.PTRAN(J + 1);
+      m.P(J) = m.PTRAN(J) + m.PZERO(J);
+    }
+  }
+}
+
+void pressure_step(VeldraRun& r, bool finite, int U1, const common::Array1<double>& DHWT,
+                   int32_t I, int32_t IPER, common::Array1<double>& RF, int32_t& NCCS,
+                   bool& LCVS, int32_t& NMX, double T0, int32_t JF) {
+  MODEL_VARS& m = r.model;
+  const INPUT_VARS& in = r.in;
+  m.PI = kPI;
+  const double DDG2RAD = m.PI / 180;
+  NMX = 0;
+  m.NMN = terms_start(in.MMAX);
+  ListSink list = list_sink(r, U1);
+  const CellSetup cs = cell_setup(r, I);
+  if (list.out) list.step_cell(I, cs.RSLO / DDG2RAD, IPER + 1, T0);
+  const int32_t zone = cs.zone;
+  const float ALP = in.ALP(zone), DEPTHF = r.grids.DEPTH(I);
+  StepCell c;
+  c.DH = DHWT(static_cast<int64_t>(IPER) + 1);
+  c.DEPTH = DEPTHF;
+  c.H = 1.0f / ALP;
+  c.LPS0 = in.LPS0;
+  c.LLUS = in.LLUS;
+  c.DUSZ0 = c.LPS0 ? static_cast<double>(DEPTHF - 1.0f / ALP) : c.DEPTH;
+  c.ZM = r.grids.ZMAX(I);
+  c.DLZ = c.ZM - c.DUSZ0;
+  const RiseResponse u{finite, in.DIF(zone) / (cs.B1 * cs.B1), c.DLZ, c.ZM, c.DUSZ0, m.PI, m.TIS,
+                       in.MMAX};
+  StepTally tally{I, T0, NCCS, LCVS, NMX, m.NMN};
+  const int64_t n = static_cast<int64_t>(in.NZS) + 1;
+  for (int64_t J = 1; J <= n; ++J) RF(J) = 0;
+  const double UWS = in.UWS(zone), UWW = in.UWW, GS = m.GS(zone), THS = in.THS(zone);
+  double UWSUM = 0;
+  int64_t JMARK = 0;
+  double Z = in.ZMIN;
+  for (int64_t J = 1; J <= n; ++J, Z += cs.ZINC) {
+    if (Z < c.DEPTH) JMARK = J;
+    m.PZERO(J) = m.BETA * (Z - c.DEPTH);
+    if (Z > c.DEPTH) {
+      RF(J) = below_water_table(r, c, u, Z, IPER, tally);
+    } else if (Z <= c.DEPTH) {
+      m.PZERO(J) = 0;
+      RF(J) = at_or_above_water_table(c, m.BETA, Z, m.PTRAN(J));
+    }
+    m.BLINE(J) = Z * m.BETA;
+    m.PTRAN(J) = RF(J);
+    m.P(J) = m.PZERO(J) + m.PTRAN(J);
+    if (m.P(J) - m.BLINE(J) > 0) m.P(J) = m.BLINE(J);
+    const double UWT1 = m.P(J) >= -c.H ? UWS : (GS * (1 - THS) + m.THZ(J)) * UWW;
+    UWSUM = UWSUM + UWT1;
+    m.UWSP(J) = UWSUM / static_cast<double>(J);
+  }
+  upward_flux_correction(r, cs, I);
+  if (c.LLUS && c.DEPTH < c.ZM) smooth_at_water_table(m, JMARK, n);
+  const double C = in.C(zone), THR = in.THR(zone);
+  const int64_t slot = result_slot(r, JF, I);
+  DepthMinimum fmin;
+  Z = in.ZMIN;
+  for (int64_t J = 1; J <= n; ++J, Z += cs.ZINC) {
+    if (Z <= 0 || std::fabs(cs.A1) <= kSp1em5) {
+      m.FW(J) = 0;
+      m.FC(J) = 0;
+    } else {
+      const float CHI = m.P(J) >= 0 ? 1.0f : static_cast<float>((m.THZ(J) - THR) / (THS - THR));
+      const double den = m.UWSP(J) * Z * cs.A1 * cs.B1;
+      m.FW(J) = -static_cast<double>(CHI) * m.P(J) * UWW * cs.TANPHI / den;
+      m.FC(J) = C / den;
+    }
+    const double FS = node_fs(cs.FF, m.FW(J), m.FC(J), Z);
+    if (list.out) list.node({Z, m.P(J), m.PZERO(J), m.PTRAN(J), m.BLINE(J), FS});
+    fmin.node(r, slot, FS, Z, m.P(J));
+  }
+  fmin.finish(r, slot);
+}
+
+}  // namespace
+
+void pstpf(VeldraRun& r, int U1, const common::Array1<double>& DHWT, float /*DWT*/,
+           const std::string& /*PROFIL*/, int /*ULOG*/, int32_t I, int32_t IPER,
+           common::Array1<double>& RF, int32_t& NCCS, bool& LCVS, int32_t& NMX, double T0,
+           int32_t JF) {
+  pressure_step(r, true, U1, DHWT, I, IPER, RF, NCCS, LCVS, NMX, T0, JF);
+}
+
+void pstpi(VeldraRun& r, int U1, const common::Array1<double>& DHWT, float /*DWT*/,
+           const std::string& /*PROFIL*/, int /*ULOG*/, int32_t I, int32_t IPER,
+           common::Array1<double>& RF, int32_t& NCCS, bool& LCVS, int32_t& NMX, double T0,
+           int32_t JF) {
+  pressure_step(r, false, U1, DHWT, I, IPER, RF, NCCS, LCVS, NMX, T0, JF);
+}
+
+}  // namespace veldra

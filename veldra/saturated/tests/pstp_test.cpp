@@ -1,0 +1,207 @@
+// Pressure step after a water-table rise.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "veldra/saturated/pstp.h"
+#include "veldra/unsaturated/tests/coupled_fixture.h"
+
+namespace {
+
+using coupled_test::CoupledRun;
+using coupled_test::Params;
+
+// Cell 1 on nodes every 0.125 m to 2 m, water table at 1 m, 1/ALP = 0.25 m,
+// BETA = cos^2(30 deg) = 0.75; PTRAN and THZ as the unsaturated step left them.
+struct StepProbe {
+  CoupledRun run;
+  common::Array1<double> DHWT, RF;
+  int32_t NCCS = 0, NMX = -1;
+  bool LCVS = true;
+  explicit StepProbe(Params p = base()) : run(p) {
+    DHWT.allocate(p.NTS + 1, 0.0);
+    RF.allocate(p.NZS + 1, 0.0);
+    for (int64_t J = 1; J <= p.NZS + 1; ++J) {
+      run.r.model.PTRAN(J) = -5.0;
+      run.r.model.THZ(J) = 0.3;
+    }
+  }
+  static Params base() {
+    Params p;
+    p.NZS = 16;
+    p.DEPTH = 1.0f;
+    p.ALP = 4.0f;
+    return p;
+  }
+  veldra::VeldraRun& r() { return run.r; }
+  // Step IPER+1 at time T0 with rise DH.
+  void step(bool finite, int32_t IPER, double T0, double DH, int32_t JF = 0) {
+    DHWT(IPER + 1) = DH;
+    for (int32_t M = 1; M <= IPER + 1; ++M) r().model.TCAP(M) = T0 * (M - 1) / std::max(IPER, 1);
+    auto* f = finite ? &veldra::pstpf : &veldra::pstpi;
+    f(r(), veldra::kUProfile, DHWT, r().grids.DEPTH(1), "", veldra::kULog, 1, IPER, RF, NCCS, LCVS,
+      NMX, T0, JF);
+  }
+};
+
+constexpr double kKept = -5.0;
+
+TEST(PressureStep, RulesAtAndAboveTheWaterTable) {
+  double B = 0.75;   // BETA, exactly as the step forms it (below)
+  struct Case {
+    bool LPS0, LLUS;
+    std::function<double(double)> rf;   // expected RF at depth Z <= 1
+  };
+  const Case cases[] = {
+      {true, true, [&](double Z) { return Z <= 0.5 ? kKept : Z < 0.75 ? (Z - 0.75) + 0.25 - 0.25 : B * ((Z - 1) + 0.25); }},
+      {true, false, [&](double Z) { return Z <= 0.75 ? kKept : Z < 1 ? (Z - 0.75) - 0.25 : 0.0; }},
+      {false, true, [&](double Z) { return Z < 0.75 ? kKept : B * (Z + 0.25 - 1); }},
+      {false, false, [&](double) { return kKept; }},
+  };
+  for (const Case& c : cases) {
+    StepProbe s;
+    s.r().in.LPS0 = c.LPS0;
+    s.r().in.LLUS = c.LLUS;
+    s.step(true, 0, 0.0, 0.25);
+    B = s.r().model.BETA;
+    ASSERT_NEAR(B, 0.75, 1e-7);
+    const std::vector<double> z = s.run.depths();
+    for (size_t j = 0; j < z.size(); ++j) {
+      const int64_t J = static_cast<int64_t>(j) + 1;
+      const double want = z[j] <= 1.0 ? c.rf(z[j]) : 0.0;
+      EXPECT_NEAR(s.RF(J), want, 1e-12) << "LPS0 " << c.LPS0 << " LLUS " << c.LLUS << " Z " << z[j];
+      EXPECT_NEAR(s.r().model.PZERO(J), z[j] <= 1.0 ? 0.0 : B * (z[j] - 1), 1e-12);
+    }
+    EXPECT_EQ(s.NMX, 0);
+    EXPECT_EQ(s.NCCS, 0);
+  }
+}
+
+TEST(PressureStep, SmoothingWalksSixNodesUpFromTheTable) {
+  StepProbe s;
+  s.r().in.LLUS = true;
+  for (int64_t J = 1; J <= 17; ++J) s.r().model.PTRAN(J) = 3.0;
+  s.step(true, 0, 0.0, 0.25);
+  const veldra::MODEL_VARS& m = s.r().model;
+  // Deepest node above the table is 8 (0.875 m); nodes 3..6 take the head
+  // below them, nodes 1 and 2 lie beyond the walk.
+  const double want[] = {3, 3, 0, 0, 0, 0, 0, 0.125, 0.25};
+  for (int64_t J = 1; J <= 9; ++J)
+    EXPECT_NEAR(m.PTRAN(J), J > 7 ? m.BETA * want[J - 1] : want[J - 1], 1e-12) << "node " << J;
+  EXPECT_EQ(s.RF(4), 3.0);   // the heads before smoothing stay in RF
+  EXPECT_EQ(m.P(4), 0.0);
+  EXPECT_EQ(m.P(1), 0.0);    // capped at the beta line
+  EXPECT_NEAR(m.P(2), 0.125 * m.BETA, 1e-12);
+}
+
+TEST(PressureStep, InfiniteDepthResponseBelowTheTable) {
+  StepProbe s;
+  s.r().in.LLUS = true;
+  s.step(false, 1, 3600.0, 0.2);
+  const double B1 = std::cos(static_cast<double>(s.r().grids.SLO(1)));
+  const double T1 = std::sqrt(static_cast<double>(1e-4f) / (B1 * B1) * 3600.0);
+  const std::vector<double> z = s.run.depths();
+  for (size_t j = 0; j < z.size(); ++j) {
+    if (z[j] <= 1.0) continue;
+    const double want = 0.2 * s.r().model.BETA * std::erfc((z[j] - 1.0) / (2 * T1));
+    EXPECT_NEAR(s.RF(static_cast<int64_t>(j) + 1), want, 1e-13 * want + 1e-300);
+  }
+  EXPECT_EQ(s.NMX, 0);
+  EXPECT_EQ(s.r().model.NMN, 0);
+}
+
+TEST(PressureStep, FiniteDepthShortTimeMatchesTheLayerSolution) {
+  StepProbe s;
+  s.r().in.LLUS = true;
+  s.step(true, 1, 3600.0, 0.2);
+  const double pi = std::acos(-1.0);
+  const double B1 = std::cos(static_cast<double>(s.r().grids.SLO(1)));
+  const double Dt = static_cast<double>(1e-4f) / (B1 * B1) * 3600.0;
+  const double L = 1.0;
+  const std::vector<double> z = s.run.depths();
+  for (size_t j = 0; j < z.size(); ++j) {
+    if (z[j] <= 1.0) continue;
+    const double zeta = z[j] - 1.0;
+    double sum = 0;
+    for (int n = 1; n < 200; ++n) {
+      const double k = 2 * n - 1;
+      sum += (n % 2 ? 1 : -1) / k * std::cos(k * pi * (zeta / L - 1) / 2) *
+             std::exp(-k * k * pi * pi * Dt / (4 * L * L));
+    }
+    const double want = 0.2 * s.r().model.BETA * (1 - 4 / pi * sum);
+    EXPECT_NEAR(s.RF(static_cast<int64_t>(j) + 1), want, 1e-6 * 0.15) << "Z " << z[j];
+  }
+  EXPECT_GT(s.NMX, 1);
+  EXPECT_EQ(s.NCCS, 0);
+}
+
+TEST(PressureStep, SeriesTermCountsAndNonconvergence) {
+  Params p = StepProbe::base();
+  p.MMAX = 1;
+  StepProbe s(p);
+  s.r().in.LLUS = true;
+  s.step(true, 1, 3600.0, 0.2);
+  EXPECT_EQ(s.NCCS, 1);   // one cell, however many series failed
+  EXPECT_FALSE(s.LCVS);
+  EXPECT_EQ(s.r().grids.NV(1), 1);
+  EXPECT_EQ(s.NMX, 1);
+  const std::string con = s.run.console();
+  EXPECT_NE(con.find("SZ noncvg a  1  1  1"), std::string::npos) << con;
+  EXPECT_NE(con.find("delt1,tol  1.00000000000000"), std::string::npos) << con;
+  p.MMAX = 0;
+  StepProbe z(p);
+  z.r().in.LLUS = true;
+  z.step(true, 1, 3600.0, 0.2);
+  EXPECT_EQ(z.NMX, 0);
+  EXPECT_EQ(z.r().model.NMN, 0);
+  EXPECT_EQ(z.NCCS, 0);
+  EXPECT_EQ(z.RF(17), 0.0);   // short-time value without terms
+}
+
+TEST(PressureStep, ThinSaturatedZoneIsHydrostatic) {
+  Params p = StepProbe::base();
+  p.DEPTH = 1.9995f;
+  StepProbe s(p);
+  s.step(true, 0, 0.0, 0.25);
+  EXPECT_NEAR(s.RF(17), s.r().model.BETA * (2.0 + 0.25 - static_cast<double>(p.DEPTH)), 1e-12);
+}
+
+TEST(PressureStep, FactorOfSafetyWithMeanUnitWeightAndSaturationFactor) {
+  StepProbe s;
+  s.r().in.LLUS = true;
+  s.r().grids.FSMIN(1) = -1;
+  s.step(true, 1, 3600.0, 0.2, 0);
+  EXPECT_EQ(s.r().grids.FSMIN(1), -1.0f);   // no output time: nothing stored
+  s.step(true, 1, 3600.0, 0.2, 1);
+  const veldra::VeldraRun& r = s.r();
+  const veldra::MODEL_VARS& m = r.model;
+  const double slo = r.grids.SLO(1), phi = r.in.PHI(1);
+  const double A1 = std::sin(slo), B1 = std::cos(slo);
+  const double THS = 0.45f, THR = 0.1f, UWW = 9800, UWS = 20000, C = 4000;
+  const double FF = std::tan(phi) / std::tan(slo);
+  const std::vector<double> z = s.run.depths();
+  double sum = 0, best = 1e30, zbest = -1;
+  for (size_t j = 0; j < z.size(); ++j) {
+    const int64_t J = static_cast<int64_t>(j) + 1;
+    const double P = m.P(J);
+    sum += P >= -0.25 ? UWS : (m.GS(1) * (1 - THS) + 0.3) * UWW;
+    const double uw = sum / J;
+    EXPECT_NEAR(m.UWSP(J), uw, 1e-9);
+    double fs = 10;
+    if (z[j] > 0.01) {
+      const double chi = P >= 0 ? 1.0 : static_cast<float>((0.3 - THR) / (THS - THR));
+      const double den = uw * z[j] * A1 * B1;
+      const double fw = -chi * P * UWW * std::tan(phi) / den;
+      fs = FF + fw < 0 ? C / den : std::min(FF + fw + C / den, 10.0);
+    }
+    if (fs < best) {
+      best = fs;
+      zbest = z[j];
+    }
+  }
+  EXPECT_NEAR(r.grids.FSMIN(1), best, 1e-6 * best);
+  EXPECT_NEAR(r.grids.ZFMIN(1), zbest, 1e-6);
+}
+
+}  // namespace

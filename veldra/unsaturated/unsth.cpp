@@ -1,0 +1,286 @@
+#include "veldra/unsaturated/unsth.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "veldra/saturated/calerf.h"
+#include "veldra/saturated/depthnode.h"
+
+namespace veldra {
+namespace {
+
+constexpr double kTol = static_cast<double>(1e-6f);
+constexpr double kMinElapsed = static_cast<double>(1e-10f);
+
+// Constants of the cell for one call.
+struct UnsCell {
+  double B1, AL, CKS, QLB, QA, CTHS, CTHR, TF, D, ZINC;
+};
+
+UnsCell uns_cell(const VeldraRun& r, int32_t I) {
+  const int32_t zone = r.grids.ZO(I);
+  UnsCell c;
+  c.B1 = std::cos(static_cast<double>(r.grids.SLO(I)));
+  c.AL = r.in.ALP(zone) * c.B1 * c.B1;
+  c.CKS = r.in.KS(zone);
+  c.QLB = c.CKS;
+  c.QA = c.CKS * r.grids.RIKZERO(I);
+  c.CTHS = r.in.THS(zone);
+  c.CTHR = r.in.THR(zone);
+  c.TF = c.AL * c.CKS / (c.CTHS - c.CTHR);
+  c.D = r.model.DUSZ;
+  c.ZINC = node_spacing(r.grids.ZMAX(I), r.in.ZMIN, r.in.NZS);
+  return c;
+}
+
+// Conductivity and integrated-conductivity response of one period edge.
+struct EdgeResponse {
+  double K = 0, TR = 0;
+};
+
+// Where the nonconvergence record of a series names its edge.
+struct Edge {
+  const char* label;   // "noncv_th1!" (start) or "noncv_th2!" (end)
+  double TDIF;         // elapsed time since the edge
+  double TSTAR;
+  bool start;
+};
+
+// Running state of the series over all nodes and periods of a call.
+struct SeriesCount {
+  int32_t& NCC;
+  int32_t& NMX1;
+  int32_t& NMN1;
+  bool& LCV;
+};
+
+EdgeResponse early_time(const UnsCell& c, double Qp, int32_t M, double Z, double CK0,
+                        const Edge& e) {
+  const double CN = 2 * M - 1;
+  const double F0 = -(Qp - c.QA) * std::exp(c.AL * (c.D - Z) / 2);
+  const double ST = std::sqrt(e.TSTAR);
+  const double ARG = e.start ? c.AL * (CN * c.D - Z) / (2 * ST) : c.AL * (CN * c.D + Z) / (2 * ST);
+  const double F = std::exp(-e.TSTAR / 4) * derfc(ARG) -
+                   std::exp(ARG * ST) * derfc(ARG + std::sqrt(e.TSTAR / 4));
+  EdgeResponse out;
+  out.K = CK0 + (2 * F) * F0;
+  out.TR = out.K * c.ZINC;
+  return out;
+}
+
+EdgeResponse long_time(VeldraRun& r, const UnsCell& c, double Qp, int32_t I, double T1, double Z,
+                       const Edge& e, SeriesCount& sc) {
+  const MODEL_VARS& m = r.model;
+  const double AL = c.AL, D = c.D;
+  double K2 = 0, TR = 0, DELK = 0;
+  int32_t K1 = 0;
+  for (int32_t K = 1; K <= r.in.NMAX; ++K) {
+    const double RK = m.R(K);
+    const double EX = std::exp(-(RK * RK) * e.TSTAR);
+    const double SD = std::sin(RK * AL * D);
+    const double TOP = std::sin(RK * AL * (D - Z)) * SD * EX;
+    const double BOT = (1 + AL * D / 2) + (2 * AL * D) * (RK * RK);
+    const double K2OLD = K2;
+    K2 = K2 + TOP / BOT;
+    DELK = std::fabs((K2 - K2OLD) / K2);
+    const double TRTOP1 = std::sin(AL * RK * (D - Z)) + 2 * RK * std::cos(RK * AL * (D - Z));
+    const double TRTOP2 = 2 * RK * std::exp(AL * D / 2) - std::exp(AL * Z / 2) * TRTOP1;
+    const double TRTOP = TRTOP2 * (SD * EX);
+    const double TRBOT = (RK * RK + 0.25) * BOT;
+    const double TROLD = TR;
+    TR = TR + TRTOP / TRBOT;
+    const double DELTR = std::fabs((TR - TROLD) / TR);
+    K1 = K;
+    if (DELK <= kTol && DELTR <= kTol) break;
+  }
+  if (sc.LCV && DELK > kTol) {
+    sc.NCC = sc.NCC + 1;
+    r.grids.NVU(I) = 1;
+    sc.LCV = false;
+    r.io.con.rec(e.label, K1, T1, e.TDIF, DELK, K2);
+  }
+  const double F1 = 2 * (Qp - c.QA) * std::exp(AL * Z / 2) * std::exp(-e.TSTAR / 4);
+  const double CK1 = Qp - (Qp - c.QLB) * std::exp(-AL * (D - Z));
+  EdgeResponse out;
+  out.K = CK1 - (2 * F1) * K2;
+  const double TR1 = Qp * (D - Z) - (Qp - c.QLB) * (1 - std::exp(-AL * (D - Z))) / AL;
+  const double TR2 = 2 * (Qp - c.QA) * std::exp(-e.TSTAR / 4) / AL;
+  out.TR = TR1 - TR2 * TR;
+  sc.NMX1 = std::max(sc.NMX1, K1);
+  sc.NMN1 = std::min(sc.NMN1, K1);
+  return out;
+}
+
+// Response of the edge of period M that lies TDIF before T1 (0 when not past).
+EdgeResponse edge_response(VeldraRun& r, const UnsCell& c, int32_t I, int32_t M, double T1,
+                           double Z, double CK0, Edge e, SeriesCount& sc) {
+  if (e.TDIF <= kMinElapsed) return {};
+  e.TSTAR = c.TF * e.TDIF;
+  const double Qp = r.model.Q(M);
+  if (e.TSTAR < r.model.SMT) return early_time(c, Qp, M, Z, CK0, e);
+  return long_time(r, c, Qp, I, T1, Z, e, sc);
+}
+
+// Node above the base: conductivity, integrated term, head and water content.
+// TSTAR1 receives the dimensionless time of the latest period begun.
+void node_above_base(VeldraRun& r, const UnsCell& c, int32_t I, int32_t IPER, double T1,
+                     int64_t J, double Z, SeriesCount& sc, double& TSTAR1, bool& has_tstar1) {
+  MODEL_VARS& m = r.model;
+  const double CK0 = c.QA - (c.QA - c.CKS) * std::exp(-c.AL * (c.D - Z));
+  double KAS = 0, TRSA = 0, KBS = 0, TRSB = 0;
+  for (int32_t M = 1; M <= IPER; ++M) {
+    const double TDIF1 = T1 - r.in.CAPT(M);
+    if (TDIF1 > kMinElapsed) {
+      TSTAR1 = c.TF * TDIF1;
+      has_tstar1 = true;
+    }
+    const EdgeResponse a =
+        edge_response(r, c, I, M, T1, Z, CK0, {"noncv_th1!", TDIF1, 0, true}, sc);
+    const EdgeResponse b = edge_response(r, c, I, M, T1, Z, CK0,
+                                         {"noncv_th2!", T1 - r.in.CAPT(M + 1), 0, false}, sc);
+    KAS = KAS + a.K;
+    TRSA = TRSA + a.TR;
+    KBS = KBS + b.K;
+    TRSB = TRSB + b.TR;
+  }
+  if (T1 == 0) {
+    m.KZ(J) = CK0;
+    m.TRZ(J) = c.QA * (c.D - Z) + (c.QA - c.CKS) * (std::exp(-c.AL * (c.D - Z)) - 1) / c.AL;
+  } else {
+    m.KZ(J) = KAS - KBS;
+    m.TRZ(J) = TRSA - TRSB;
+  }
+  if (m.KZ(J) > 0) {
+    const double lnk = std::log(m.KZ(J) / c.CKS);
+    m.PTRAN(J) = r.in.LPS0 ? c.B1 * (lnk - 1) / c.AL : c.B1 * lnk / c.AL;
+  } else {
+    m.PTRAN(J) = -c.B1 / c.AL;
+  }
+  m.THZ(J) = c.CTHR + (c.CTHS - c.CTHR) * std::exp(c.AL * m.PTRAN(J));
+  if (m.THZ(J) > c.CTHS) m.THZ(J) = c.CTHS;
+}
+
+// Storage deficit from the bottom up: VF from the conductivity profile, VFA
+// from TRZ (which takes the trapezoid integral while the latest period is young).
+void storage_deficit(VeldraRun& r, const UnsCell& c, int32_t I, bool young, UnsthWork& w) {
+  MODEL_VARS& m = r.model;
+  const int64_t n = static_cast<int64_t>(r.in.NZS) + 1;
+  const double ZMAX = r.grids.ZMAX(I);
+  const double dth = c.CTHS - c.CTHR;
+  w.VF(n) = 0;
+  w.VFA(n) = 0;
+  double TRVTY = -(ZMAX - c.D) * c.CKS;
+  double Z = ZMAX;
+  for (int64_t J = n - 1; J >= 1; --J) {
+    Z = Z - c.ZINC;
+    TRVTY = TRVTY + c.ZINC * (m.KZ(J) + m.KZ(J + 1)) / 2;
+    if (young) m.TRZ(J) = TRVTY;
+    w.VF(J) = Z >= c.D ? 0.0 : dth * std::fabs((c.D - Z) - TRVTY / c.CKS);
+    w.VFA(J) = Z > c.D ? 0.0 : dth * std::fabs((c.D - Z) - m.TRZ(J) / c.CKS);
+  }
+  if (r.in.LANY)
+    for (int64_t J = 1; J <= n; ++J) w.VF(J) = w.VFA(J);
+}
+
+// Depth where the deficit first equals VQT, or the deepest bracket around it.
+struct DeficitSearch {
+  bool exact = false, bracket = false;
+  double ZEXACT = 0, VHI = 0, ZHI = 0, VLO = 0, ZLO = 0;
+};
+
+DeficitSearch search_deficit(const VeldraRun& r, const UnsCell& c, int32_t I, double VQT,
+                             const UnsthWork& w) {
+  DeficitSearch s;
+  const int64_t NZS = r.in.NZS;
+  double Z = r.in.ZMIN;
+  for (int64_t J = 1; J <= NZS; ++J, Z += c.ZINC) {
+    if (!(w.VF(J) > 0)) continue;
+    if (w.VF(J) == VQT) {
+      s.exact = true;
+      s.ZEXACT = Z;
+      break;
+    }
+    if (w.VF(J) > VQT && w.VF(J + 1) < VQT) {
+      s.bracket = true;
+      s.VHI = w.VF(J);
+      s.ZHI = Z;
+      s.VLO = w.VF(J + 1);
+      s.ZLO = Z + c.ZINC;
+    }
+  }
+  if (VQT > w.VF(1)) {
+    s.bracket = true;
+    s.ZLO = r.grids.ZMAX(I);
+    s.ZHI = 0;
+    s.VHI = VQT;
+    s.VLO = 0;
+  }
+  return s;
+}
+
+// Rise of the water table for the volume VQT (0 without a rise to find).
+double water_table_rise(const VeldraRun& r, const UnsCell& c, int32_t I, double VQT,
+                        const UnsthWork& w) {
+  if (!(VQT > 0) || !r.in.LLUS) return 0.0;
+  const DeficitSearch s = search_deficit(r, c, I, VQT, w);
+  // A deficit profile that brackets nothing (not a number) gives no rise.
+  if (!s.exact && !s.bracket) return 0.0;
+  double DUSZNEW;
+  if (s.exact)
+    DUSZNEW = s.ZEXACT;
+  else if (s.ZLO < c.D)
+    DUSZNEW = s.ZHI + c.ZINC * (s.VHI - VQT) / (s.VHI - s.VLO);
+  else
+    DUSZNEW = c.D - c.ZINC * VQT / (s.VHI - s.VLO);
+  double DELH = c.D - DUSZNEW;
+  const float DEPTH = r.grids.DEPTH(I), ZMAX = r.grids.ZMAX(I);
+  if (DEPTH > ZMAX) DELH = DELH - static_cast<double>(DEPTH - ZMAX);
+  if (VQT > w.VF(1)) DELH = DEPTH;
+  return DELH;
+}
+
+}  // namespace
+
+void UnsthWork::size_for(int32_t NZS) {
+  const int64_t n = static_cast<int64_t>(NZS) + 1;
+  VF.allocate(n);
+  VFA.allocate(n);
+}
+
+void unsth(VeldraRun& r, int32_t I, int32_t /*J1*/, int32_t& NCC, int32_t IPER, double T1,
+           int32_t& NMX1, bool& LCV, int ULOG, double VQT, double& DELH, int32_t& NMN1,
+           double SQIN, double VQTN, UnsthWork& work) {
+  MODEL_VARS& m = r.model;
+  const UnsCell c = uns_cell(r, I);
+  const int64_t n = static_cast<int64_t>(r.in.NZS) + 1;
+  for (int64_t J = 1; J <= n; ++J) {
+    m.PZERO(J) = 0;
+    m.KZ(J) = 0;
+    m.TRZ(J) = 0;
+  }
+  DELH = 0;
+  if (n < 1) return;   // no depth nodes: no profile and no rise
+  SeriesCount sc{NCC, NMX1, NMN1, LCV};
+  double TSTAR1 = 0;
+  bool has_tstar1 = false;
+  const double ZMAX = r.grids.ZMAX(I);
+  double Z = r.in.ZMIN;
+  for (int64_t J = 1; J <= n; ++J, Z += c.ZINC) {
+    if (Z >= c.D) {
+      m.KZ(J) = c.CKS;
+      m.THZ(J) = c.CTHS;
+      m.TRZ(J) = (ZMAX - Z) * c.CKS;
+    } else {
+      node_above_base(r, c, I, IPER, T1, J, Z, sc, TSTAR1, has_tstar1);
+    }
+  }
+  storage_deficit(r, c, I, has_tstar1 && TSTAR1 < m.SMT, work);
+  if (T1 == 0) m.VF0 = work.VF(1);
+  DELH = water_table_rise(r, c, I, VQT, work);
+  if (r.in.OUTP[8]) {
+    const double bg = T1 * r.grids.RIZERO(I);
+    r.io.ch.out(ULOG).rec(T1, SQIN, bg, VQTN, m.VF0 - work.VF(1), (SQIN - VQTN) - bg, VQT, DELH);
+  }
+}
+
+}  // namespace veldra

@@ -163,6 +163,7 @@ void multistep_driver(VeldraRun& r, int32_t IMX1, int ULOG, int U1, int32_t& NCC
   ensure(m.Q, m.KPER);
   ensure(m.QB, steps);
   ensure(m.TCAP, steps + 1);
+  if (r.in.OUTP[7]) ensure(r.grids.RIK1, steps * r.in.IMAX);
   common::Array1<float> QBIJ;
   QBIJ.allocate(steps);
   common::Array1<double> RF;

@@ -47,7 +47,7 @@ struct StepProbe {
 
 constexpr double kKept = -5.0;
 
-TEST(PressureStep, RulesAtAndAboveTheWaterTable) {
+TEST(veldra_saturated_pstp, RulesAtAndAboveTheWaterTable) {
   double B = 0.75;   // BETA, exactly as the step forms it (below)
   struct Case {
     bool LPS0, LLUS;
@@ -78,7 +78,7 @@ TEST(PressureStep, RulesAtAndAboveTheWaterTable) {
   }
 }
 
-TEST(PressureStep, SmoothingWalksSixNodesUpFromTheTable) {
+TEST(veldra_saturated_pstp, SmoothingWalksSixNodesUpFromTheTable) {
   StepProbe s;
   s.r().in.LLUS = true;
   for (int64_t J = 1; J <= 17; ++J) s.r().model.PTRAN(J) = 3.0;
@@ -95,7 +95,7 @@ TEST(PressureStep, SmoothingWalksSixNodesUpFromTheTable) {
   EXPECT_NEAR(m.P(2), 0.125 * m.BETA, 1e-12);
 }
 
-TEST(PressureStep, InfiniteDepthResponseBelowTheTable) {
+TEST(veldra_saturated_pstp, InfiniteDepthResponseBelowTheTable) {
   StepProbe s;
   s.r().in.LLUS = true;
   s.step(false, 1, 3600.0, 0.2);
@@ -111,7 +111,7 @@ TEST(PressureStep, InfiniteDepthResponseBelowTheTable) {
   EXPECT_EQ(s.r().model.NMN, 0);
 }
 
-TEST(PressureStep, FiniteDepthShortTimeMatchesTheLayerSolution) {
+TEST(veldra_saturated_pstp, FiniteDepthShortTimeMatchesTheLayerSolution) {
   StepProbe s;
   s.r().in.LLUS = true;
   s.step(true, 1, 3600.0, 0.2);
@@ -136,7 +136,7 @@ TEST(PressureStep, FiniteDepthShortTimeMatchesTheLayerSolution) {
   EXPECT_EQ(s.NCCS, 0);
 }
 
-TEST(PressureStep, SeriesTermCountsAndNonconvergence) {
+TEST(veldra_saturated_pstp, SeriesTermCountsAndNonconvergence) {
   Params p = StepProbe::base();
   p.MMAX = 1;
   StepProbe s(p);
@@ -159,7 +159,7 @@ TEST(PressureStep, SeriesTermCountsAndNonconvergence) {
   EXPECT_EQ(z.RF(17), 0.0);   // short-time value without terms
 }
 
-TEST(PressureStep, ThinSaturatedZoneIsHydrostatic) {
+TEST(veldra_saturated_pstp, ThinSaturatedZoneIsHydrostatic) {
   Params p = StepProbe::base();
   p.DEPTH = 1.9995f;
   StepProbe s(p);
@@ -167,7 +167,7 @@ TEST(PressureStep, ThinSaturatedZoneIsHydrostatic) {
   EXPECT_NEAR(s.RF(17), s.r().model.BETA * (2.0 + 0.25 - static_cast<double>(p.DEPTH)), 1e-12);
 }
 
-TEST(PressureStep, FactorOfSafetyWithMeanUnitWeightAndSaturationFactor) {
+TEST(veldra_saturated_pstp, FactorOfSafetyWithMeanUnitWeightAndSaturationFactor) {
   StepProbe s;
   s.r().in.LLUS = true;
   s.r().grids.FSMIN(1) = -1;

@@ -19,7 +19,7 @@ int64_t count(const std::vector<std::string>& lines, const std::string& s) {
   return std::count(lines.begin(), lines.end(), s);
 }
 
-TEST(CoupledDriver, NoCellsGivesHeadersAndEmptySummary) {
+TEST(veldra_unsaturated_driver, NoCellsGivesHeadersAndEmptySummary) {
   Params p;
   CoupledRun run(p);
   int32_t NCC = 3, NCCS = 5;
@@ -76,7 +76,7 @@ struct ThreeCells {
   int32_t NCC = 0, NCCS = 0;
 };
 
-TEST(CoupledDriver, FiniteDepthRunOfEachCellKind) {
+TEST(veldra_unsaturated_driver, FiniteDepthRunOfEachCellKind) {
   ThreeCells t;
   t.run_with(&veldra::unsfin);
   const veldra::VeldraRun& r = t.run.r;
@@ -129,7 +129,7 @@ TEST(CoupledDriver, FiniteDepthRunOfEachCellKind) {
   EXPECT_EQ(t.NCCS, 0);
 }
 
-TEST(CoupledDriver, InfiniteDepthHeadersAndCounts) {
+TEST(veldra_unsaturated_driver, InfiniteDepthHeadersAndCounts) {
   ThreeCells t;
   t.run_with(&veldra::unsinf);
   const std::vector<std::string> log = lines_of(t.run.log());
@@ -138,7 +138,7 @@ TEST(CoupledDriver, InfiniteDepthHeadersAndCounts) {
   EXPECT_EQ(count(log, " Min. terms used by error-function series  0  0"), 1);
 }
 
-TEST(CoupledDriver, SkippedStepsRunOnlyAtOutputTimes) {
+TEST(veldra_unsaturated_driver, SkippedStepsRunOnlyAtOutputTimes) {
   Params p;
   p.NTS = 8;
   p.NOUT = 2;
@@ -169,7 +169,7 @@ TEST(CoupledDriver, SkippedStepsRunOnlyAtOutputTimes) {
   EXPECT_EQ(list.size(), 4u + 2 * 12);
 }
 
-TEST(CoupledDriver, FluxesAboveKsAreLoggedAndLimited) {
+TEST(veldra_unsaturated_driver, FluxesAboveKsAreLoggedAndLimited) {
   Params p;
   p.RIK = 1.5f;        // surface flux above KS: logged, used as it is
   p.RIZERO = 2e-5f;    // background above KS: basal flux raised, then limited

@@ -26,7 +26,7 @@ double reference_root(double A, int N) {
   return 0.5 * (lo + hi);
 }
 
-TEST(UnsaturatedRoots, MatchIndependentBisection) {
+TEST(veldra_unsaturated_roots, MatchIndependentBisection) {
   struct Case { double D, AL; int32_t NMAX; };
   for (const Case c : {Case{1.0, 2.0, 20}, Case{0.5, 0.3, 30}, Case{3.0, 10.0, 25}, Case{1.2, 1.5, 2}}) {
     common::Array1<double> R;
@@ -43,7 +43,7 @@ TEST(UnsaturatedRoots, MatchIndependentBisection) {
   }
 }
 
-TEST(UnsaturatedRoots, BisectionStepLimits) {
+TEST(veldra_unsaturated_roots, BisectionStepLimits) {
   // No halving allowed: nothing moves.
   double RTB = 1.0, DX = 0.5, X0 = 7.0;
   int32_t IMAX = 9;
@@ -61,7 +61,7 @@ TEST(UnsaturatedRoots, BisectionStepLimits) {
   EXPECT_EQ(RTB, 0.0);
 }
 
-TEST(UnsaturatedVolumes, SimpsonCumulative) {
+TEST(veldra_unsaturated_dsimps, SimpsonCumulative) {
   common::Array1<double> F, INTF;
   const int32_t N = 4;
   const double H = 0.5;
@@ -82,7 +82,7 @@ TEST(UnsaturatedVolumes, SimpsonCumulative) {
   }
 }
 
-TEST(UnsaturatedFlux, EarlyTimeResponseVanishesAtTheBase) {
+TEST(veldra_unsaturated_flux, EarlyTimeResponseVanishesAtTheBase) {
   const veldra::SmallTime s = veldra::smallt(0.02, 1.5, 1e-7, 5e-6, 1.2, 1e-5, 0.45, 0.1, 1.2);
   EXPECT_EQ(s.QT, 0.0);
 }
@@ -107,7 +107,7 @@ struct FluxProbe {
   }
 };
 
-TEST(UnsaturatedFlux, NothingBeforeTheRainAndFullFluxLongAfter) {
+TEST(veldra_unsaturated_flux, NothingBeforeTheRainAndFullFluxLongAfter) {
   Params p;
   p.CAPT = {0.0f, 1e9f};
   p.T = 1e9f;
@@ -119,7 +119,7 @@ TEST(UnsaturatedFlux, NothingBeforeTheRainAndFullFluxLongAfter) {
   EXPECT_EQ(f.NCC, 0);
 }
 
-TEST(UnsaturatedFlux, MassBalanceOfOneRainfallPeriod) {
+TEST(veldra_unsaturated_flux, MassBalanceOfOneRainfallPeriod) {
   // Everything that enters during the rain leaves through the base in the end.
   Params p;
   p.CAPT = {0.0f, 3600.0f};
@@ -136,7 +136,7 @@ TEST(UnsaturatedFlux, MassBalanceOfOneRainfallPeriod) {
   EXPECT_NE(f.run.console().find("using ETS for basal flux"), std::string::npos);
 }
 
-TEST(UnsaturatedFlux, NonconvergenceCountedOncePerCell) {
+TEST(veldra_unsaturated_flux, NonconvergenceCountedOncePerCell) {
   Params p;
   p.NMAX = 3;
   p.CAPT = {0.0f, 1e9f};

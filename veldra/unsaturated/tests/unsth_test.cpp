@@ -37,7 +37,7 @@ struct UnsthProbe {
   }
 };
 
-TEST(UnsaturatedProfile, SteadyProfileAtTimeZero) {
+TEST(veldra_unsaturated_unsth, SteadyProfileAtTimeZero) {
   Params p;
   p.RIZERO = 2e-6f;
   UnsthProbe u(p, 1.5);
@@ -66,7 +66,7 @@ TEST(UnsaturatedProfile, SteadyProfileAtTimeZero) {
   EXPECT_EQ(u.NMX1, 0);   // no period has begun at time 0
 }
 
-TEST(UnsaturatedProfile, LongRainApproachesTheNewSteadyProfile) {
+TEST(veldra_unsaturated_unsth, LongRainApproachesTheNewSteadyProfile) {
   Params p;
   p.CAPT = {0.0f, 1e9f};
   p.T = 1e9f;
@@ -83,7 +83,7 @@ TEST(UnsaturatedProfile, LongRainApproachesTheNewSteadyProfile) {
   EXPECT_EQ(u.NCC, 0);
 }
 
-TEST(UnsaturatedProfile, WaterTableRiseFillsTheStorageDeficit) {
+TEST(veldra_unsaturated_unsth, WaterTableRiseFillsTheStorageDeficit) {
   // With no background flux the deficit between depth D - h and D is
   // (THS - THR) (h - (1 - exp(-AL h)) / AL); that volume raises the table by h.
   Params p;
@@ -100,7 +100,7 @@ TEST(UnsaturatedProfile, WaterTableRiseFillsTheStorageDeficit) {
   EXPECT_EQ(u.call(0.0, dth * 0.1), 0.0);
 }
 
-TEST(UnsaturatedProfile, MoreWaterThanTheWholeDeficitReachesTheSurface) {
+TEST(veldra_unsaturated_unsth, MoreWaterThanTheWholeDeficitReachesTheSurface) {
   Params p;
   UnsthProbe u(p, 1.5);
   u.run.r.in.LLUS = true;
@@ -110,7 +110,7 @@ TEST(UnsaturatedProfile, MoreWaterThanTheWholeDeficitReachesTheSurface) {
   EXPECT_EQ(u.call(0.0, -1.0), 0.0);
 }
 
-TEST(UnsaturatedProfile, TableBelowZmaxRisesFromZmax) {
+TEST(veldra_unsaturated_unsth, TableBelowZmaxRisesFromZmax) {
   // The zone below ZMAX counts as saturated, so the deficit is taken from ZMAX
   // up, and the rise reported is measured from ZMAX, not from the table.
   Params p;
@@ -125,7 +125,7 @@ TEST(UnsaturatedProfile, TableBelowZmaxRisesFromZmax) {
   EXPECT_NEAR(u.call(0.0, V), h, 2e-3);
 }
 
-TEST(UnsaturatedProfile, OutputLogLineColumns) {
+TEST(veldra_unsaturated_unsth, OutputLogLineColumns) {
   Params p;
   p.RIZERO = 1e-7f;
   UnsthProbe u(p, 1.5);

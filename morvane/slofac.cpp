@@ -12,8 +12,6 @@
 
 namespace morvane {
 
-using common::rec;
-
 int32_t thousandths(double w) {
   const double y = w * 1000.0;
   const double e = std::fma(w, 1000.0, -y);   // exact error of the product

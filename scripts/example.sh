@@ -20,6 +20,9 @@ echo "== morvane (routing inputs) in $run"
 echo "== veldra (runoff routing and factor of safety) in $run"
 "$root/build/bin/veldra" </dev/null
 echo
+echo "Mass balance of each rainfall period (VeldraLog.txt):"
+grep -A2 "Mass Balance Totals" VeldraLog.txt | grep -v "^--"
+echo
 echo "Results are in $run:"
 echo "  MorvaneLog.txt, MV*_v.txt        routing inputs written by morvane"
 echo "  VeldraLog.txt                    run log of veldra, with the mass balance of each rainfall period"

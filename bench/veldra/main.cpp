@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 #include <unistd.h>
 
@@ -37,7 +39,7 @@ float slope_deg(int64_t i, int64_t j) {
 }
 
 void write_inputs(const fs::path& dir, int64_t rows, int64_t cols, int32_t mmax, int32_t tx,
-                  int32_t nout) {
+                  int32_t nout, int slomin) {
   {
     std::ofstream g(dir / "slope.asc");
     g << "ncols " << cols << "\nnrows " << rows
@@ -55,7 +57,7 @@ void write_inputs(const fs::path& dir, int64_t rows, int64_t cols, int32_t mmax,
   const int64_t n = rows * cols;
   f << "title\nbenchmark\nimax row col nwf tx nmax\n" << n << ' ' << rows << ' ' << cols << " 1 " << tx
     << " 2\nnzs mmax nper zmin uww t nzon\n" << kNZS << ' ' << mmax << " 3 0. 9810. " << kT
-    << " 1\nczmax dep crizero slomin\n2. 1.05 0. 1.\nzone 1\nparams\n4000. 35. 20000. 5.e-5 1.e-5 0.45 0.1 -1.\n"
+    << " 1\nczmax dep crizero slomin\n2. 1.05 0. " << slomin << ".\nzone 1\nparams\n4000. 35. 20000. 5.e-5 1.e-5 0.45 0.1 -1.\n"
        "cri\n5.e-6 2.e-6 8.e-6\ncapt\n0. 3600. 7200. 10800.\nslope\nslope.asc\nzone\nnone\nzmax\nnone\n"
        "depth\nnone\nrizero\nnone\nrain\nnone\nnone\nnone\n";
   for (const char* h : {"nxt", "ndx", "dsc", "wf"}) f << h << "\nno_input\n";
@@ -66,13 +68,17 @@ void write_inputs(const fs::path& dir, int64_t rows, int64_t cols, int32_t mmax,
   f << "\nlskip\nF\nlany\nF\nllus\nF\nlps0\nF\no8\nF\nflowdir\nslope\nbkgrof\nF\n";
 }
 
+// Best of two runs: the machine may be shared.
 double run_program(const std::string& veldra, const fs::path& dir) {
   const std::string cmd = "cd '" + dir.string() + "' && '" + veldra + "' < /dev/null > console.txt 2> err.txt";
-  const auto t0 = Clock::now();
-  const int rc = std::system(cmd.c_str());
-  const double s = std::chrono::duration<double>(Clock::now() - t0).count();
-  if (rc != 0) std::fprintf(stderr, "veldra failed (%d) in %s\n", rc, dir.c_str());
-  return s;
+  double best = 1e300;
+  for (int k = 0; k < 2; ++k) {
+    const auto t0 = Clock::now();
+    const int rc = std::system(cmd.c_str());
+    best = std::min(best, std::chrono::duration<double>(Clock::now() - t0).count());
+    if (rc != 0) std::fprintf(stderr, "veldra failed (%d) in %s\n", rc, dir.c_str());
+  }
+  return best;
 }
 
 // The same cells in memory, for counting the work of the series.
@@ -134,35 +140,75 @@ int64_t finite_terms(veldra::VeldraRun& r, const double* times, int nt, bool sin
   return tally.terms;
 }
 
-// Closed-form evaluations of the infinite-depth model at time T: the start and
-// the end of each period before T give one response at every node below the surface.
+// Closed-form evaluations of the infinite-depth model at time T: the first
+// period's start and every period's end before T give one response at every
+// node below the surface (a start shared with the previous end is reused).
 int64_t infinite_evaluations(const veldra::VeldraRun& r) {
   int64_t cells = 0;
   for (int32_t I = 1; I <= r.in.IMAX; ++I) cells += veldra::is_flat(r, I) ? 0 : 1;
-  int64_t bounds = 0;
-  for (int32_t N = 1; N <= r.in.NPER; ++N)
-    bounds += (r.in.CAPT(N) < r.in.T ? 1 : 0) + (r.in.CAPT(N + 1) < r.in.T ? 1 : 0);
+  int64_t bounds = r.in.CAPT(1) < r.in.T ? 1 : 0;
+  for (int32_t N = 1; N <= r.in.NPER; ++N) bounds += r.in.CAPT(N + 1) < r.in.T ? 1 : 0;
   return cells * kNZS * bounds;
 }
 
-double floor_loop(int64_t n_derfc, int64_t n_exp) {
+// Arguments of the error functions of a sample of cells (every 499th), so that
+// the floor loop sees the same mix of ranges as the model.
+std::vector<double> sample_arguments(veldra::VeldraRun& r, const double* times, int nt, bool finite,
+                                     bool single_time) {
+  std::vector<double> args;
+  veldra::SeriesTally tally;
+  int32_t nccs = 0, nv = 0;
+  bool lcv = true;
+  tally.NCCS = &nccs;
+  tally.LCV = &lcv;
+  tally.NV = &nv;
+  for (int32_t I = 1; I <= r.in.IMAX; I += 499) {
+    if (veldra::is_flat(r, I)) continue;
+    const veldra::CellSetup cs = veldra::cell_setup(r, I);
+    const veldra::FiniteDepthSeries s(kDIF, cs.B1, kZMAX, r.in.MMAX, r.model.PI);
+    const double den = veldra::infinite_scale(kDIF, cs.B1);
+    for (int k = 0; k < nt; ++k) {
+      double Z = r.in.ZMIN;
+      for (int J = 0; J <= kNZS; ++J, Z += cs.ZINC) {
+        for (int b = 1; b <= 4; ++b) {
+          const double t = single_time ? static_cast<float>(static_cast<float>(times[k]) - kCAPT[b - 1])
+                                       : times[k] - kCAPT[b - 1];
+          if (!(t > 0)) continue;
+          if (!finite) {
+            if (Z > 0) args.push_back(1 / std::sqrt(t / (Z * Z / den)));
+            continue;
+          }
+          tally.terms = 0;
+          s.response(t, Z, tally);
+          const double T1 = std::max(std::sqrt(t * kDIF / (cs.B1 * cs.B1)), veldra::kSp1em29);
+          for (int64_t n = 1; n <= tally.terms; ++n) {
+            args.push_back(((2 * n - 1) * kZMAX - (kZMAX - Z)) / (2 * T1));
+            args.push_back(((2 * n - 1) * kZMAX + (kZMAX - Z)) / (2 * T1));
+          }
+        }
+      }
+    }
+  }
+  return args;
+}
+
+// derfc(x) n_derfc times and exp(-x*x) n_exp times, x running through `args`.
+double floor_once(const std::vector<double>& args, int64_t n_derfc, int64_t n_exp) {
   volatile double sink = 0;
   double acc = 0;
+  const size_t m = args.size();
   const auto t0 = Clock::now();
-  double x = 0;
-  for (int64_t k = 0; k < n_derfc; ++k) {
-    acc += veldra::derfc(x);
-    x += 0.0007;
-    if (x > 8) x -= 8;
-  }
-  for (int64_t k = 0; k < n_exp; ++k) {
-    acc += std::exp(-x * x);
-    x += 0.0007;
-    if (x > 8) x -= 8;
-  }
+  size_t k = 0;
+  for (int64_t i = 0; i < n_derfc; ++i, k = k + 1 == m ? 0 : k + 1) acc += veldra::derfc(args[k]);
+  for (int64_t i = 0; i < n_exp; ++i, k = k + 1 == m ? 0 : k + 1) acc += std::exp(-args[k] * args[k]);
   sink = acc;
   (void)sink;
   return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+double floor_loop(const std::vector<double>& args, int64_t n_derfc, int64_t n_exp) {
+  if (args.empty()) return 0;
+  return std::min(floor_once(args, n_derfc, n_exp), floor_once(args, n_derfc, n_exp));
 }
 
 void report(const char* what, double secs, double floor, int64_t cells) {
@@ -183,38 +229,51 @@ int main(int argc, char** argv) {
     const char* name;
     int32_t mmax, tx, nout;
   };
+  // Reading the grid and writing the results, every cell flat.
+  {
+    const fs::path dir = base / "flat";
+    fs::create_directories(dir / "out");
+    write_inputs(dir, rows, cols, 100, 1, 1, 89);
+    const double secs = run_program(veldra, dir);
+    std::printf("%-34s %8.3f s  %8.3f s/Mcell\n", "veldra, every cell flat (I/O)", secs,
+                secs * 1e6 / static_cast<double>(cells));
+  }
   const Case cases[] = {{"brenik", 100, 1, 1}, {"pelland", -1, 1, 1}, {"satfin", 100, 4, 3}};
   for (const Case& c : cases) {
     const fs::path dir = base / c.name;
     fs::create_directories(dir / "out");
-    write_inputs(dir, rows, cols, c.mmax, c.tx, c.nout);
+    write_inputs(dir, rows, cols, c.mmax, c.tx, c.nout, 1);
     const double secs = run_program(veldra, dir);
 
     veldra::VeldraRun r;
     fill(r, rows, cols, c.mmax < 0 ? 20 : c.mmax);
     int64_t n_derfc = 0, n_exp = 0;
+    std::vector<double> args;
     if (std::string(c.name) == "brenik") {
       const double t = kT;
-      n_derfc = 2 * finite_terms(r, &t, 1, true);
-      report("veldra brenik vs derfc floor", secs, floor_loop(n_derfc, 0), cells);
-      n_exp = n_derfc;
+      n_derfc = n_exp = 2 * finite_terms(r, &t, 1, true);
+      args = sample_arguments(r, &t, 1, true, true);
+      report("veldra brenik vs derfc floor", secs, floor_loop(args, n_derfc, 0), cells);
     } else if (std::string(c.name) == "pelland") {
+      const double t = kT;
       n_derfc = n_exp = infinite_evaluations(r);
+      args = sample_arguments(r, &t, 1, false, false);
     } else {
-      // Steps of the run (KPER = 4 periods incl. the dry one, TX 4); a step
-      // without flux evaluates nothing.
+      // Steps of the run (KPER = 4 periods incl. the dry one); a step without
+      // flux evaluates nothing.
       const int32_t nts = 4 * c.tx;
       double times[64];
       int nt = 0;
       double ts = 0;
       const double tinc = static_cast<double>(kT) / nts;
       for (int32_t j = 0; j <= nts; ++j, ts += tinc)
-        if (ts < kCAPT[3] && !(ts == kCAPT[3])) times[nt++] = ts;
+        if (ts < kCAPT[3]) times[nt++] = ts;
       n_derfc = n_exp = 2 * finite_terms(r, times, nt, false);
+      args = sample_arguments(r, times, nt, true, false);
     }
     char label[64];
     std::snprintf(label, sizeof label, "veldra %s vs derfc+exp floor", c.name);
-    report(label, secs, floor_loop(n_derfc, n_exp), cells);
+    report(label, secs, floor_loop(args, n_derfc, n_exp), cells);
     std::printf("  (%lld derfc and %lld exp calls)\n", static_cast<long long>(n_derfc),
                 static_cast<long long>(n_exp));
   }

@@ -15,7 +15,7 @@ class MorvaneNxtcel : public MorvaneTest {
     CELL.assign(n, 0);
     CELS.assign(n, 0);
     nxtcel(io, NROW, NCOL, n, 2, U, -9999.0, -9999, Z.data(), DIR.data(), CELL.data(),
-           LIST.data(), CELS.data(), U_LOG);
+           LIST.data(), CELS.data(), kLog);
     return CELS;
   }
 };

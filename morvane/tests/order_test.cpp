@@ -84,7 +84,7 @@ Passes run_passes(common::Io& io, const std::vector<float>& PF, const std::vecto
            std::vector<int32_t>(n), false};
   elevation_order(n, PF.data(), p.INDX.data(), p.LKUP.data());
   p.converged = correct_order(io, p.INDX.data(), p.LKUP.data(), CELS.data(), n, n, ITMAX,
-                              p.RNDX.data(), p.ORDR.data(), U_LOG);
+                              p.RNDX.data(), p.ORDR.data(), kLog);
   return p;
 }
 

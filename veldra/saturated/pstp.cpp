@@ -2,6 +2,7 @@
 #include "veldra/saturated/pstp.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "veldra/saturated/calerf.h"
@@ -13,6 +14,17 @@ namespace {
 
 constexpr double kTol = static_cast<double>(1e-6f);
 constexpr double kThinZone = static_cast<double>(0.001f);
+
+// cos((N + 1) PI) of the short-time series, from a table for the usual term counts.
+double sign_factor(int32_t N, double PI) {
+  static const std::array<double, 64> table = [] {
+    std::array<double, 64> t{};
+    for (int32_t n = 1; n <= 64; ++n) t[static_cast<size_t>(n - 1)] = std::cos((n + 1) * kPI);
+    return t;
+  }();
+  if (PI == kPI && N >= 1 && N <= 64) return table[static_cast<size_t>(N - 1)];
+  return std::cos((N + 1) * PI);
+}
 
 // One evaluated series of the unit rise response.
 struct RiseSeries {
@@ -43,7 +55,7 @@ struct RiseResponse {
       const double odd = 2.0 * N - 1;
       const double AR1 = (odd * DLZ - (ZM - Z)) / (2 * T1);
       const double AR2 = (odd * DLZ + (ZM - Z)) / (2 * T1);
-      step(s, std::cos((N + 1) * PI) * (derfc(AR1) + derfc(AR2)));
+      step(s, sign_factor(N, PI) * (derfc(AR1) + derfc(AR2)));
       s.N1 = N;
       if (s.delt <= kTol) break;
     }

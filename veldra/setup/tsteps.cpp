@@ -1,6 +1,5 @@
 #include "veldra/setup/tsteps.h"
 
-#include <algorithm>
 #include <climits>
 #include <new>
 
@@ -30,6 +29,31 @@ void log_and_console(VeldraRun& r, const std::string& record) {
 
 void console(VeldraRun& r, const char* text) { r.io.con.rec(text); }
 
+// Moves output time K to the step that holds it, by the tests of the step loop
+// in their stated order (a comparison with NaN is false); TS is left where the
+// search ended. Returns whether the time was moved to its step's start.
+bool assign_output_time(INPUT_VARS& in, MODEL_VARS& m, int32_t K) {
+  const double tsv = static_cast<double>(in.TSAV(K));
+  m.TS = m.TMIN;
+  for (int32_t J = 1; J <= m.NTS; ++J) {
+    if (m.TS <= tsv && tsv < m.TS + m.TINC) {
+      m.JSAV(J) = K;
+      in.KSAV(K) = J;
+      in.TSAV(K) = static_cast<float>(m.TS);
+      return tsv != m.TS;
+    }
+    if (tsv >= m.TMAX) {
+      m.JSAV(m.NTS + 1) = K;
+      in.KSAV(K) = m.NTS + 1;
+      in.TSAV(K) = static_cast<float>(m.TMAX);
+      return false;
+    }
+    // Step times accumulate by repeated addition, as the drivers' TCAP does.
+    m.TS = m.TS + m.TINC;
+  }
+  return false;
+}
+
 }  // namespace
 
 int32_t analysis_periods(const INPUT_VARS& in) {
@@ -56,69 +80,17 @@ void set_time_steps(VeldraRun& r) {
   m.JSAV.allocate(int64_t{m.NTS} + 1, 0);
 }
 
-StepStarts step_starts(double TMIN, double TINC, int32_t NTS) {
-  StepStarts st;
-  std::vector<double>& S = st.S;
-  S.resize(static_cast<size_t>(std::max<int64_t>(int64_t{NTS} + 2, 2)));
-  double TS = TMIN;
-  for (size_t J = 1; J < S.size(); ++J) {
-    S[J] = TS;
-    TS = TS + TINC;
-  }
-  // Written so that a NaN step time counts as out of order.
-  st.ascending = std::adjacent_find(S.begin() + 1, S.end(),
-                                    [](double a, double b) { return !(a <= b); }) == S.end();
-  return st;
-}
-
-int32_t output_step(const StepStarts& st, double TMAX, double tsv, int32_t NTS) {
-  if (NTS < 1) return 0;
-  const std::vector<double>& S = st.S;
-  const auto in_step = [&](int32_t J) { return S[J] <= tsv && tsv < S[J + 1]; };
-  // The end-time test does not depend on the step, so it decides at step 1.
-  if (tsv >= TMAX) return in_step(1) ? 1 : NTS + 1;
-  const auto first = S.begin() + 1;
-  const auto last = S.end();
-  if (st.ascending) {
-    // Steps partition [S[1], S[NTS+1]): the step is found by bisection.
-    const auto above = std::upper_bound(first, last, tsv);
-    if (above == first || above == last) return 0;
-    return static_cast<int32_t>(above - S.begin()) - 1;
-  }
-  for (int32_t J = 1; J <= NTS; ++J) {
-    if (in_step(J)) return J;
-  }
-  return 0;
-}
-
 void assign_output_times(VeldraRun& r) {
-  INPUT_VARS& in = r.in;
-  MODEL_VARS& m = r.model;
   log_and_console(r, common::rec("******** Output times ********"));
   log_and_console(r, common::rec("number, timestep #,  time"));
-  const StepStarts st = step_starts(m.TMIN, m.TINC, m.NTS);
-  const std::vector<double>& S = st.S;
-  bool LWARN = false;
-  for (int32_t K = 1; K <= in.NOUT; ++K) {
-    const double tsv = static_cast<double>(in.TSAV(K));
-    const int32_t J = output_step(st, m.TMAX, tsv, m.NTS);
-    if (J >= 1 && J <= m.NTS) {
-      if (tsv != S[J]) LWARN = true;
-      m.JSAV(J) = K;
-      in.KSAV(K) = J;
-      in.TSAV(K) = static_cast<float>(S[J]);
-    } else if (J == m.NTS + 1) {
-      m.JSAV(J) = K;
-      in.KSAV(K) = J;
-      in.TSAV(K) = static_cast<float>(m.TMAX);
-    }
-    // The running step time where the search for this output time ended.
-    m.TS = J >= 1 && J <= m.NTS ? S[J] : (J == m.NTS + 1 ? S[1] : S.back());
+  bool LWARN = false;   // once set, it stays set for every later row
+  for (int32_t K = 1; K <= r.in.NOUT; ++K) {
+    if (assign_output_time(r.in, r.model, K)) LWARN = true;
     if (LWARN) {
       log_and_console(r, common::rec("One or more specified output times unavailable, "));
       log_and_console(r, common::rec("Nearest available time substitued."));
     }
-    log_and_console(r, common::rec(K, in.KSAV(K), in.TSAV(K)));
+    log_and_console(r, common::rec(K, r.in.KSAV(K), r.in.TSAV(K)));
   }
 }
 

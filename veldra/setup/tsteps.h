@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "veldra/setup/records.h"
 
@@ -21,18 +20,6 @@ int32_t analysis_periods(const INPUT_VARS& in);
 
 // TX raised to 1, KPER, NTS, TNS, TMIN, TMAX, TINC; JSAV allocated (NTS + 1 zeros).
 void set_time_steps(VeldraRun& r);
-
-// Start time of every step, S[1..NTS+1] (S[0] unused), by repeated addition of
-// TINC from TMIN: S[J + 1] is also the end of step J.
-struct StepStarts {
-  std::vector<double> S;
-  bool ascending = false;   // S[1..NTS+1] never decreases (no NaN)
-};
-StepStarts step_starts(double TMIN, double TINC, int32_t NTS);
-
-// Step an output time falls on: J (1..NTS) when S[J] <= tsv < S[J + 1], NTS + 1
-// when tsv >= TMAX, 0 when neither; the first step that passes a test wins.
-int32_t output_step(const StepStarts& st, double TMAX, double tsv, int32_t NTS);
 
 // Assigns every output time to a step (JSAV, KSAV, TSAV) and writes the
 // output-time table to the log and the console.

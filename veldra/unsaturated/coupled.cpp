@@ -55,7 +55,7 @@ struct CoupledWork {
     DHWT.allocate(NTS + 1);
     QBIJ.allocate(NTS + 1);
     RF.allocate(static_cast<int64_t>(r.in.NZS) + 1);
-    uns.size_for(r.in.NZS);
+    uns.size_for(r.in.NZS, r.in.NMAX, r.model.KPER);
   }
   void clear_rf() { std::fill(RF.vec().begin(), RF.vec().end(), 0.0); }
 };

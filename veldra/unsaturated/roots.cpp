@@ -12,6 +12,7 @@ double eigen_f(double A, double B, double x) { return std::sin(A * x) + B * x * 
 double newton_root(double A, double B, double EPS, double RLB, double RUB, double& RTB,
                    double& DX, double X0) {
   int32_t IMAX = 0;
+  double before = std::nan("");   // the estimate two steps back
   for (int32_t I = 1; I <= 100; ++I) {
     const double F = eigen_f(A, B, X0);
     const double DF = (A + B) * std::cos(A * X0) - A * B * X0 * std::sin(A * X0);
@@ -20,7 +21,12 @@ double newton_root(double A, double B, double EPS, double RLB, double RUB, doubl
       if (RLB < X1 && X1 < RUB) return X1;
       dbsct(200, EPS, A, B, RTB, DX, X0, IMAX);
       if (IMAX >= 1) return X0;
+      before = std::nan("");
     } else {
+      // Steps that alternate between two values never meet the test: the
+      // remaining ones would change nothing before the final bisection.
+      if (X1 == before) break;
+      before = X0;
       X0 = X1;
     }
   }

@@ -44,6 +44,7 @@ struct Edge {
   double TDIF;         // elapsed time since the edge
   double TSTAR;
   bool start;
+  int64_t slot;        // 2M - 1 for the start of period M, 2M for its end
 };
 
 // Running state of the series over all nodes and periods of a call.
@@ -52,6 +53,7 @@ struct SeriesCount {
   int32_t& NMX1;
   int32_t& NMN1;
   bool& LCV;
+  UnsthWork& work;
 };
 
 EdgeResponse early_time(const UnsCell& c, double Qp, int32_t M, double Z, double CK0,
@@ -68,23 +70,54 @@ EdgeResponse early_time(const UnsCell& c, double Qp, int32_t M, double Z, double
   return out;
 }
 
+// Depth-independent factors of term K, formed once per call.
+void fill_root_factors(UnsthWork& w, const MODEL_VARS& m, const UnsCell& c, int32_t K) {
+  const double AL = c.AL, D = c.D;
+  for (int32_t k = w.roots_filled + 1; k <= K; ++k) {
+    const double RK = m.R(k);
+    w.SD(k) = std::sin(RK * AL * D);
+    w.BOT(k) = (1 + AL * D / 2) + (2 * AL * D) * (RK * RK);
+    w.TWORE(k) = 2 * RK * std::exp(AL * D / 2);
+  }
+  w.roots_filled = std::max(w.roots_filled, K);
+}
+
+// exp(-R(K)^2 TSTAR) of the period edge `slot`, formed once per call.
+double edge_decay(UnsthWork& w, const MODEL_VARS& m, int64_t slot, int32_t NMAX, int32_t K,
+                  double TSTAR) {
+  int32_t& done = w.filled(slot);
+  const int64_t base = (slot - 1) * static_cast<int64_t>(NMAX);
+  for (int32_t k = done + 1; k <= K; ++k) {
+    const double RK = m.R(k);
+    w.EX(base + k) = std::exp(-(RK * RK) * TSTAR);
+  }
+  done = std::max(done, K);
+  return w.EX(base + K);
+}
+
 EdgeResponse long_time(VeldraRun& r, const UnsCell& c, double Qp, int32_t I, double T1, double Z,
                        const Edge& e, SeriesCount& sc) {
   const MODEL_VARS& m = r.model;
+  UnsthWork& w = sc.work;
   const double AL = c.AL, D = c.D;
+  const double EZ = std::exp(AL * Z / 2);
   double K2 = 0, TR = 0, DELK = 0;
   int32_t K1 = 0;
-  for (int32_t K = 1; K <= r.in.NMAX; ++K) {
+  const int32_t NMAX = r.in.NMAX;
+  for (int32_t K = 1; K <= NMAX; ++K) {
+    if (K > w.roots_filled) fill_root_factors(w, m, c, K);
     const double RK = m.R(K);
-    const double EX = std::exp(-(RK * RK) * e.TSTAR);
-    const double SD = std::sin(RK * AL * D);
-    const double TOP = std::sin(RK * AL * (D - Z)) * SD * EX;
-    const double BOT = (1 + AL * D / 2) + (2 * AL * D) * (RK * RK);
+    const double EX = edge_decay(w, m, e.slot, NMAX, K, e.TSTAR);
+    const double SD = w.SD(K);
+    const double ARG = RK * AL * (D - Z);
+    const double S1 = std::sin(ARG);
+    const double TOP = S1 * SD * EX;
+    const double BOT = w.BOT(K);
     const double K2OLD = K2;
     K2 = K2 + TOP / BOT;
     DELK = std::fabs((K2 - K2OLD) / K2);
-    const double TRTOP1 = std::sin(AL * RK * (D - Z)) + 2 * RK * std::cos(RK * AL * (D - Z));
-    const double TRTOP2 = 2 * RK * std::exp(AL * D / 2) - std::exp(AL * Z / 2) * TRTOP1;
+    const double TRTOP1 = S1 + 2 * RK * std::cos(ARG);
+    const double TRTOP2 = w.TWORE(K) - EZ * TRTOP1;
     const double TRTOP = TRTOP2 * (SD * EX);
     const double TRBOT = (RK * RK + 0.25) * BOT;
     const double TROLD = TR;
@@ -99,7 +132,7 @@ EdgeResponse long_time(VeldraRun& r, const UnsCell& c, double Qp, int32_t I, dou
     sc.LCV = false;
     r.io.con.rec(e.label, K1, T1, e.TDIF, DELK, K2);
   }
-  const double F1 = 2 * (Qp - c.QA) * std::exp(AL * Z / 2) * std::exp(-e.TSTAR / 4);
+  const double F1 = 2 * (Qp - c.QA) * EZ * std::exp(-e.TSTAR / 4);
   const double CK1 = Qp - (Qp - c.QLB) * std::exp(-AL * (D - Z));
   EdgeResponse out;
   out.K = CK1 - (2 * F1) * K2;
@@ -135,9 +168,10 @@ void node_above_base(VeldraRun& r, const UnsCell& c, int32_t I, int32_t IPER, do
       has_tstar1 = true;
     }
     const EdgeResponse a =
-        edge_response(r, c, I, M, T1, Z, CK0, {"noncv_th1!", TDIF1, 0, true}, sc);
+        edge_response(r, c, I, M, T1, Z, CK0, {"noncv_th1!", TDIF1, 0, true, 2 * M - 1}, sc);
     const EdgeResponse b = edge_response(r, c, I, M, T1, Z, CK0,
-                                         {"noncv_th2!", T1 - r.in.CAPT(M + 1), 0, false}, sc);
+                                         {"noncv_th2!", T1 - r.in.CAPT(M + 1), 0, false, 2 * M},
+                      sc);
     KAS = KAS + a.K;
     TRSA = TRSA + a.TR;
     KBS = KBS + b.K;
@@ -241,10 +275,13 @@ double water_table_rise(const VeldraRun& r, const UnsCell& c, int32_t I, double 
 
 }  // namespace
 
-void UnsthWork::size_for(int32_t NZS) {
+void UnsthWork::size_for(int32_t NZS, int32_t NMAX, int32_t KPER) {
   const int64_t n = static_cast<int64_t>(NZS) + 1;
   VF.allocate(n);
   VFA.allocate(n);
+  for (common::Array1<double>* a : {&SD, &BOT, &TWORE}) a->allocate(NMAX);
+  EX.allocate(2 * static_cast<int64_t>(KPER) * std::max(NMAX, 0));
+  filled.allocate(2 * static_cast<int64_t>(KPER));
 }
 
 void unsth(VeldraRun& r, int32_t I, int32_t /*J1*/, int32_t& NCC, int32_t IPER, double T1,
@@ -260,7 +297,9 @@ void unsth(VeldraRun& r, int32_t I, int32_t /*J1*/, int32_t& NCC, int32_t IPER, 
   }
   DELH = 0;
   if (n < 1) return;   // no depth nodes: no profile and no rise
-  SeriesCount sc{NCC, NMX1, NMN1, LCV};
+  work.roots_filled = 0;
+  std::fill(work.filled.vec().begin(), work.filled.vec().end(), 0);
+  SeriesCount sc{NCC, NMX1, NMN1, LCV, work};
   double TSTAR1 = 0;
   bool has_tstar1 = false;
   const double ZMAX = r.grids.ZMAX(I);

@@ -9,10 +9,15 @@
 
 namespace veldra {
 
-// Storage deficits of one call, sized NZS+1 by the caller once per run.
+// Work arrays of unsth, sized by the caller once per run: the storage
+// deficits of one call and the depth-independent factors of the series terms.
 struct UnsthWork {
-  common::Array1<double> VF, VFA;
-  void size_for(int32_t NZS);
+  common::Array1<double> VF, VFA;   // NZS+1
+  common::Array1<double> SD, BOT, TWORE;   // per root, for the current call
+  common::Array1<double> EX;        // exp(-R(K)^2 t*) per period edge and root
+  common::Array1<int32_t> filled;   // roots with EX set, per period edge
+  int32_t roots_filled = 0;
+  void size_for(int32_t NZS, int32_t NMAX, int32_t KPER);
 };
 
 // Cell I at time T1: KZ, THZ, TRZ, PZERO (0) at every node, PTRAN above the

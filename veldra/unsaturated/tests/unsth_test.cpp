@@ -26,7 +26,7 @@ struct UnsthProbe {
     const double B = std::cos(static_cast<double>(r.grids.SLO(1)));
     AL = p.ALP * B * B;
     veldra::roots(r.in.NMAX, r.model.R, DUSZ, AL, r.model.EPS, r.model.PI);
-    work.size_for(p.NZS);
+    work.size_for(p.NZS, p.NMAX, run.r.model.KPER);
     NMN1 = p.NMAX + 1;
   }
   double call(double T1, double VQT) {

@@ -16,6 +16,11 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // A token ends at a blank, comma or slash (tabs are blanks by now); a quoted one
 // at its closing quote, a doubled quote standing for one.
 size_t token_end(std::string_view line, size_t pos) {
+  // A repeat count may stand before a quoted item: 2*'a, b'.
+  size_t r = pos;
+  while (r < line.size() && is_digit(line[r])) ++r;
+  if (r > pos && r + 1 < line.size() && line[r] == '*' && (line[r + 1] == '\'' || line[r + 1] == '"'))
+    pos = r + 1;
   const char q = line[pos];
   if (q == '\'' || q == '"') {
     for (size_t i = pos + 1; i < line.size(); ++i) {

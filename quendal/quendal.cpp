@@ -31,7 +31,7 @@ void banner(common::TextOut& con) {
 void log_start(common::TextOut& log, const common::ClockReading& clock) {
   log.rec();
   log.rec("Starting Quendal");
-  utility::log_clock(log, clock);
+  common::log_date_time(log, clock);
 }
 
 bool unread(float v) { return std::bit_cast<uint32_t>(v) == kUnreadBits; }
@@ -93,9 +93,9 @@ void quendal(common::Io& io, Quendal& q) {
   log_start(io.ch.out(kLogU), q.start);
   q.init_name = utility::open_init(io, kDefaultInit, kInitNameLen, kInitU, kLogU);
   read_init(io, q);
-  utility::allocate(q.X, q.GRD);
-  utility::allocate(q.PF1, q.GRD);
-  utility::allocate(q.TEMP, q.cols);
+  q.X.allocate(q.GRD);
+  q.PF1.allocate(q.GRD);
+  q.TEMP.allocate(q.cols);
   int32_t rows_read = read_input(io, q);
   if (rows_read < q.NROW) warn_truncated(io, q, rows_read);
   scale(q.X, q.CTR, q.factor);

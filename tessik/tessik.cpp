@@ -23,7 +23,7 @@ void log_start(common::TextOut& log, const common::ClockReading& clock) {
   log.rec();
   log.rec("Starting Tessik");
   log.rec("Version ", kVRSN, " ", kBLDATE);
-  utility::log_clock(log, clock);
+  common::log_date_time(log, clock);
 }
 
 void banner(common::TextOut& con) {
@@ -36,8 +36,8 @@ void banner(common::TextOut& con) {
 }
 
 void allocate_grid(Grid& g, int32_t GRD) {
-  utility::allocate(g.PF1, GRD);
-  utility::allocate(g.PF, GRD);
+  g.PF1.allocate(GRD);
+  g.PF.allocate(GRD);
 }
 
 void log_reference(common::TextOut& log, const Grid& g, const std::string& name) {
@@ -87,7 +87,7 @@ void read_init(common::Io& io, Tessik& t) {
   in.labelled_values(t.label, t.N);
   if (t.N < 1) in.fail();  // no reference grid named
   in.shape(t.label, t.rows, t.cols, t.GRD);
-  utility::allocate(t.names, t.N);
+  t.names.allocate(t.N);
   in.line(t.label, kNameLen);
   in.log().rec(t.label);
   for (int32_t K = 1; K <= t.N; ++K) {
@@ -151,7 +151,7 @@ void tessik(common::Io& io, Tessik& t) {
   read_init(io, t);
   allocate_grid(t.ref, t.GRD);
   allocate_grid(t.test, t.GRD);
-  utility::allocate(t.TEMP, t.cols);
+  t.TEMP.allocate(t.cols);
   read_grid(io, t, t.ref, kRefU, t.names(1));
   log_reference(io.ch.out(kLogU), t.ref, t.names(1));
   for (int32_t K = 2; K <= t.N; ++K) compare_test_grid(io, t, K);

@@ -18,15 +18,10 @@ void open_log(common::Io& io, int log_u, const std::string& log_name) {
                 -1, kPrompt, "");
 }
 
-void log_clock(common::TextOut& log, const common::ClockReading& clock) {
-  log.rec("Date ", clock.date);
-  log.rec("Time ", clock.time);
-}
-
 void log_end(common::Io& io, int log_u, std::string_view finished) {
   common::TextOut& log = io.ch.out(log_u);
   log.rec(finished);
-  log_clock(log, common::read_clock());
+  common::log_date_time(log, common::read_clock());
   io.ch.close(log_u);
 }
 
@@ -100,7 +95,5 @@ bool grid_capacity(int32_t rows, int32_t cols, int32_t& GRD) {
   GRD = static_cast<int32_t>(n);
   return true;
 }
-
-void out_of_memory() { common::runtime_error("Out of memory", "ALLOCATE", ""); }
 
 }  // namespace utility

@@ -4,11 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <exception>
 #include <string>
 #include <string_view>
 
-#include "common/array1.h"
 #include "common/run.h"
 
 namespace utility {
@@ -18,9 +16,6 @@ inline constexpr std::string_view kPrompt = "Press RETURN to exit";
 // Creates the log on channel log_u; when it cannot be created, reports on the
 // console only, pauses and stops.
 void open_log(common::Io& io, int log_u, const std::string& log_name);
-
-// The "Date " and "Time " lines of a clock reading.
-void log_clock(common::TextOut& log, const common::ClockReading& clock);
 
 // The last log lines: `finished`, a second clock reading, then the log is closed.
 void log_end(common::Io& io, int log_u, std::string_view finished);
@@ -76,18 +71,5 @@ struct InitReader {
 // Capacity of the grid arrays, rows x columns; false when the product does not
 // fit a 32-bit count (such a file is refused rather than wrapped around).
 bool grid_capacity(int32_t rows, int32_t cols, int32_t& GRD);
-
-// Allocation failure: the run-time error report.
-[[noreturn]] void out_of_memory();
-
-// Array allocation (elements set to T{}) whose failure ends the run.
-template <class T>
-void allocate(common::Array1<T>& a, int64_t n) {
-  try {
-    a.allocate(n);
-  } catch (const std::exception&) {  // bad_alloc or length_error from the vector
-    out_of_memory();
-  }
-}
 
 }  // namespace utility

@@ -96,8 +96,10 @@ std::string quendal_path(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   std::string quendal = std::filesystem::absolute(quendal_path(argc, argv)).string();
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "bench_quendal";
-  std::filesystem::create_directories(dir);
+  // A folder of its own, so that two runs at once never share or remove each other's files.
+  std::string tmpl = (std::filesystem::temp_directory_path() / "bench_quendal_XXXXXX").string();
+  if (!mkdtemp(tmpl.data())) return 1;
+  std::filesystem::path dir = tmpl;
   std::filesystem::current_path(dir);
   write_file("elev_ft.asc", grid_text());
   write_file("qd_in.txt", "Benchmark\nFeet to metres\nRows, columns\n2000 2000\nInput grid\n"

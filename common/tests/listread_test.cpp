@@ -184,6 +184,16 @@ TEST(common_listread, TextItems) {
   }
 }
 
+TEST(common_listread, RepeatedQuotedText) {
+  TextIn in;
+  in.open_text("2*'a, b/c' last");
+  std::string a, b, c;
+  ASSERT_EQ(common::read_list(in, Field{a, 7}, Field{b, 7}, Field{c, 4}), ReadStatus::ok);
+  EXPECT_EQ(a, "a, b/c ");
+  EXPECT_EQ(b, "a, b/c ");
+  EXPECT_EQ(c, "last");
+}
+
 TEST(common_listread, HeaderKeyAndValue) {
   TextIn in;
   in.open_text("ncols\n10\nnrows 5 extra words\nxllcorner /\nyllcorner 3/\n'NODATA_value' -9999\n");

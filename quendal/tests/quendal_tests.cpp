@@ -38,9 +38,9 @@ TEST(quendal_scale, ProductInDoubleRoundedToSingle) {
 const std::string kHeader =
     "ncols 2\nnrows 3\nxllcorner 0\nyllcorner 0\ncellsize 1\nNODATA_value -9999\n";
 
-// Reads `rows` as the input grid of a run whose capacity is 2 x 3.
-int32_t read_rows(Session& s, quendal::Quendal& q, const std::string& rows) {
-  s.dir.write("in.asc", kHeader + rows);
+// Reads `text` as the input grid of a run whose capacity is 2 x 3.
+int32_t read_grid_text(Session& s, quendal::Quendal& q, const std::string& text) {
+  s.dir.write("in.asc", text);
   q.INFIL = pad(s.dir.file("in.asc"), quendal::kNameLen);
   q.GRD = 6;
   q.cols = 2;
@@ -48,6 +48,10 @@ int32_t read_rows(Session& s, quendal::Quendal& q, const std::string& rows) {
   q.PF1.allocate(6);
   q.TEMP.allocate(2);
   return quendal::read_input(s.io, q);
+}
+
+int32_t read_rows(Session& s, quendal::Quendal& q, const std::string& rows) {
+  return read_grid_text(s, q, kHeader + rows);
 }
 
 TEST(quendal_input, CountsTheRowsOfAGridThatEndsEarly) {
@@ -67,6 +71,43 @@ TEST(quendal_input, CompleteGridReadsAllRows) {
   EXPECT_EQ(read_rows(s, q, "1 2\n3 -9999\n5 6\n"), 3);
   EXPECT_EQ(q.PF1.vec(), (std::vector<float>{1, 2, 3, -9999, 5, 6}));
   EXPECT_EQ(q.NODATS, -9999.0f);
+}
+
+// Rows that begin with a value read from "NaN" text, and a header with fewer rows
+// than the capacity, must not be taken for rows the file never reached.
+TEST(quendal_input, RowCountIsNotFooledByNaNsOrASmallerGrid) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    const char* what;
+    std::string header_rows;  // nrows line
+    std::string rows;
+    int32_t rows_read;
+    std::vector<float> whole;
+  } cases[] = {
+      {"NaN at every row start", "nrows 3\n", "NaN 2\n-nan -9999\nNAN 6\n", 3,
+       {nan, 2, nan, -9999, nan, 6}},
+      {"NaN rows, then the end of the file", "nrows 3\n", "nan 1\nNaN 2\n", 2,
+       {nan, 1, nan, 2, 0, 0}},
+      {"two rows in a capacity of three", "nrows 2\n", "1 2\n3 4\n", 2, {1, 2, 3, 4, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    Session s(dir, quendal::kLogU);
+    quendal::Quendal q;
+    EXPECT_EQ(read_grid_text(s, q,
+                             "ncols 2\n" + c.header_rows +
+                                 "xllcorner 0\nyllcorner 0\ncellsize 1\nNODATA_value -9999\n" +
+                                 c.rows),
+              c.rows_read);
+    for (size_t p = 0; p < c.whole.size(); ++p) {
+      float got = q.PF1.vec()[p];
+      if (std::isnan(c.whole[p]))
+        EXPECT_TRUE(std::isnan(got)) << "position " << p + 1;
+      else
+        EXPECT_EQ(got, c.whole[p]) << "position " << p + 1;
+    }
+  }
 }
 
 TEST(quendal_init, EchoesEveryRecordAndKeepsTheNames) {

@@ -140,19 +140,25 @@ double below_water_table(VeldraRun& r, const StepCell& c, const RiseResponse& u,
   if (Z >= c.ZM && c.DLZ < kThinZone) return m.BETA * (Z + c.DH - c.DUSZ0);
   double rf = 0;
   if (!c.LLUS) return rf;
+  // The end of interval M is the start of interval M + 1: that series is
+  // evaluated once and its counts are taken again for the next interval.
+  RiseSeries last_end;
+  bool have_end = false;
   for (int32_t M = 1; M <= IPER; ++M) {
     const double TDIF1 = tally.T0 - m.TCAP(M);
     const double TDIF2 = tally.T0 - m.TCAP(M + 1);
     double RFA = 0, RFB = 0;
     if (!(TDIF1 <= 0)) {
-      const RiseSeries a = u.at(r, TDIF1, Z, false);
+      const RiseSeries a = have_end ? last_end : u.at(r, TDIF1, Z, false);
       tally.account(r, a, M, false);
       RFA = a.value;
     }
+    have_end = false;
     if (!(TDIF2 <= 0)) {
-      const RiseSeries b = u.at(r, TDIF2, Z, true);
-      tally.account(r, b, M, true);
-      RFB = b.value;
+      last_end = u.at(r, TDIF2, Z, true);
+      have_end = true;
+      tally.account(r, last_end, M, true);
+      RFB = last_end.value;
     }
     rf = rf + c.DH * m.BETA * (RFA - RFB);
   }

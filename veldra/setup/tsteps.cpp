@@ -16,9 +16,10 @@ constexpr int kProfile = kUProfile;
 // Base name of the depth-profile list file.
 const std::string kPROFIL = "VDlist_z_p_fs_    ";
 
-// A count that cannot be allocated is the allocation failure of the run.
+// A step count that cannot be held is the allocation failure of the run; the
+// end step NTS + 1 must still be a 32-bit step number.
 int64_t checked_count(int64_t n) {
-  if (n > INT32_MAX) throw std::bad_alloc();
+  if (n >= INT32_MAX) throw std::bad_alloc();
   return n;
 }
 

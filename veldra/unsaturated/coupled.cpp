@@ -196,26 +196,14 @@ void coupled_steps(VeldraRun& r, int ULOG, int U1, const std::string& OUTFIL,
 }
 
 // Cell without an unsaturated zone: the one-cell saturated routine from the
-// surface flux of each step.
+// surface flux of each step (TMIN is 0, where the step times start).
 void saturated_cell(VeldraRun& r, int ULOG, int U1, const std::string& OUTFIL,
                     const CoupledKind& k, const CoupledCell& c, CoupledWork& w,
                     CoupledCounts& n, int32_t& NCCS) {
-  MODEL_VARS& m = r.model;
-  const int64_t steps = static_cast<int64_t>(m.NTS) + 1;
-  for (int64_t J = 1; J <= steps; ++J) m.QB(J) = 0.0f;
-  w.clear_rf();
-  m.TS = m.TMIN;
-  for (int64_t J = 1; J <= steps; ++J) {
-    for (int32_t K = 1; K <= m.KPER; ++K)
-      if (r.in.CAPT(K) <= m.TS && m.TS <= r.in.CAPT(K + 1)) m.QB(J) = m.Q(K);
-    if (r.in.OUTP[7]) r.grids.RIK1(slot_index(r.in.IMAX, J, c.I)) = m.QB(J) / c.KS;
-    m.TCAP(J) = m.TS;
-    m.TS = m.TS + m.TINC;
-  }
-  for (int64_t J = 1; J <= steps; ++J) w.QBIJ(J) = m.QB(J) / c.KS;
+  step_fluxes(r, c.I, c.KS, w.QBIJ);
   w.clear_rf();
   k.saturated(r, U1, w.QBIJ, OUTFIL, ULOG, c.I, w.RF, NCCS, n.LCVS, n.NMXS);
-  n.NMNS = m.NMN;
+  n.NMNS = r.model.NMN;
 }
 
 void coupled_cell(VeldraRun& r, int ULOG, int U1, const std::string& OUTFIL,
@@ -248,12 +236,16 @@ void coupled_cell(VeldraRun& r, int ULOG, int U1, const std::string& OUTFIL,
   coupled_steps(r, ULOG, U1, OUTFIL, k, c, w, n, NCC, NCCS);
 }
 
-std::string list_file_name(const VeldraRun& r, const std::string& PROFIL) {
-  std::string name(common::rtrim(r.files.FOLDER));
-  name += common::rtrim(PROFIL);
-  name += common::rtrim(r.files.SUFFIX);
-  name += ".txt";
-  return common::pad(name, 255);
+// One block of the convergence summary: the largest and the smallest term
+// counts (each pair as given) and the nonconvergent cells.
+void summary_block(common::TextOut& log, const char* zone, const char* max_line, int32_t max_a,
+                   int32_t max_b, const char* min_line, int32_t min_a, int32_t min_b,
+                   const char* cells_line, int32_t cells) {
+  log.rec(zone);
+  log.rec(max_line, max_a, max_b);
+  log.rec(min_line, min_a, min_b);
+  log.rec(cells_line);
+  log.rec(cells);
 }
 
 void convergence_summary(VeldraRun& r, int ULOG, CoupledCounts& n, int32_t NCC, int32_t NCCS) {
@@ -261,18 +253,14 @@ void convergence_summary(VeldraRun& r, int ULOG, CoupledCounts& n, int32_t NCC, 
   common::TextOut& log = r.io.ch.out(ULOG);
   if (m.NMIN > m.NMAX2) m.NMIN = m.NMAX2;
   if (n.NMIN1 > n.NMAX3) n.NMIN1 = n.NMAX3;
-  log.rec("Convergence data for unsaturated zone:");
-  log.rec("Maximum terms used by Fourier series", m.NMAX2, n.NMAX3);
-  log.rec("Minimum terms used by Fourier series", m.NMIN, n.NMIN1);
-  log.rec("Unsaturated zone nonconvergent cells: ");
-  log.rec(NCC);
+  summary_block(log, "Convergence data for unsaturated zone:", "Maximum terms used by Fourier series",
+                m.NMAX2, n.NMAX3, "Minimum terms used by Fourier series", m.NMIN, n.NMIN1,
+                "Unsaturated zone nonconvergent cells: ", NCC);
   if (n.NMNP > n.NMXP) n.NMNP = n.NMXP;
   if (n.NMNS > n.NMXS) n.NMNS = n.NMXS;
-  log.rec("Convergence data for saturated zone:");
-  log.rec("Max. terms used by error-function series", n.NMXP, n.NMXS);
-  log.rec("Min. terms used by error-function series", n.NMNP, n.NMNS);
-  log.rec("Saturated-zone nonconvergent cells: ");
-  log.rec(NCCS);
+  summary_block(log, "Convergence data for saturated zone:", "Max. terms used by error-function series",
+                n.NMXP, n.NMXS, "Min. terms used by error-function series", n.NMNP, n.NMNS,
+                "Saturated-zone nonconvergent cells: ", NCCS);
 }
 
 void coupled_driver(VeldraRun& r, int32_t IMX1, int ULOG, int U1, int32_t& NCC, int32_t& NCCS,
@@ -287,7 +275,7 @@ void coupled_driver(VeldraRun& r, int32_t IMX1, int ULOG, int U1, int32_t& NCC, 
   CoupledCounts n;
   n.NMN1 = plus_one(r.in.NMAX);
   n.NMIN1 = plus_one(r.in.NMAX);
-  const std::string OUTFIL = list_file_name(r, PROFIL);
+  const std::string OUTFIL = list_name(r, PROFIL);
   const bool listed = list_wanted(r.in.FLAG);
   if (listed) {
     open_list(r.io, U1, OUTFIL, std::string(common::rtrim(OUTFIL)), " ");

@@ -205,3 +205,27 @@ TEST(veldra_saturated_pstp, FactorOfSafetyWithMeanUnitWeightAndSaturationFactor)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(veldra_saturated_pstp, SmoothingStopsAtTheTopNode) {
+  Params p = StepProbe::base();
+  p.DEPTH = 0.3f;   // nodes 1 to 3 lie above the table
+  StepProbe s(p);
+  s.r().in.LLUS = true;
+  for (int64_t J = 1; J <= 17; ++J) s.r().model.PTRAN(J) = 3.0;
+  s.step(true, 0, 0.0, 0.25);
+  const veldra::MODEL_VARS& m = s.r().model;
+  // Rise 0.25 from 0.3: nodes at 0.125 and 0.25 are hydrostatic below the
+  // raised table, node 1 keeps 3; the zero head of node 4 (below the table)
+  // then moves up through nodes 3, 2 and 1, and the walk ends at node 1.
+  const double B = m.BETA;
+  const double rf[] = {3.0, B * (0.125 + 0.25 - static_cast<double>(p.DEPTH)),
+                       B * (0.25 + 0.25 - static_cast<double>(p.DEPTH)), 0.0};
+  for (int64_t J = 1; J <= 4; ++J) {
+    EXPECT_NEAR(s.RF(J), rf[J - 1], 1e-12) << "node " << J;
+    EXPECT_EQ(m.PTRAN(J), 0.0) << "node " << J;
+  }
+}
+
+}  // namespace

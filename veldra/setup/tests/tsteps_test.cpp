@@ -1,16 +1,16 @@
 // Time steps, output-time table and model choice.
 #include "veldra/setup/tsteps.h"
 
+#include "setup_fixture.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cfloat>
+#include <bit>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <new>
-#include <sstream>
 #include <vector>
 
 namespace veldra_test {
@@ -21,13 +21,6 @@ std::string make_temp_dir() {
   return made ? std::string(made) + "/" : std::string();
 }
 
-std::string read_file(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
 void capture_io(veldra::VeldraRun& r, const std::string& dir) {
   r.io.con.create(dir + "console.txt");
   r.io.ch.open_out(veldra::kULog, dir + "log.txt");
@@ -36,12 +29,12 @@ void capture_io(veldra::VeldraRun& r, const std::string& dir) {
 
 std::string console_text(veldra::VeldraRun& r, const std::string& dir) {
   r.io.con.flush();
-  return read_file(dir + "console.txt");
+  return setup_test::read_text(dir + "console.txt");
 }
 
 std::string log_text(veldra::VeldraRun& r, const std::string& dir) {
   r.io.ch.out(veldra::kULog).flush();
-  return read_file(dir + "log.txt");
+  return setup_test::read_text(dir + "log.txt");
 }
 
 }  // namespace veldra_test
@@ -143,64 +136,78 @@ TEST(TstepsSteps, StepCountBeyond32BitsIsAnAllocationFailure) {
   EXPECT_THROW(veldra::set_time_steps(*r), std::bad_alloc);
 }
 
-// The output-time search exactly as the loop over the steps states it.
-int32_t spec_output_step(double TMIN, double TINC, double TMAX, double tsv, int32_t NTS) {
-  double TS = TMIN;
-  for (int32_t J = 1; J <= NTS; ++J) {
-    if (TS <= tsv && tsv < TS + TINC) return J;
-    if (tsv >= TMAX) return NTS + 1;
-    TS = TS + TINC;
-  }
-  return 0;
+// Where one output time lands: its step, its time and whether the table warns.
+struct Assigned {
+  int32_t KSAV;
+  float TSAV;
+  bool warned;
+};
+
+Assigned assign_one(const std::vector<float>& bounds, float T, int32_t TX, float tsav,
+                    const std::string& dir) {
+  auto r = make_run(bounds, T, TX, {tsav});
+  const std::string log = output_time_log(*r, dir);
+  return {r->in.KSAV(1), r->in.TSAV(1), log.find(kMovedWarning) != std::string::npos};
 }
 
-TEST(TstepsOutputTimes, SearchAgreesWithTheStepLoop) {
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  const double inf = std::numeric_limits<double>::infinity();
-  struct Setup {
-    double TMAX;
-    int32_t NTS;
-  };
-  const Setup setups[] = {{8, 4}, {1, 10}, {100, 30}, {0, 3}, {-6, 3}, {nan, 2}, {inf, 2},
-                          {7200, 1}, {1e-300, 7}};
-  std::vector<double> times = {nan, -inf, inf, -1, -0.0, 0, 1e-320};
-  for (int k = 0; k <= 120; ++k) times.push_back(k * 0.85 - 3);
-  for (const Setup& s : setups) {
-    const double TINC = s.TMAX / static_cast<double>(static_cast<float>(s.NTS));
-    const veldra::StepStarts st = veldra::step_starts(0.0, TINC, s.NTS);
-    std::vector<double> probe = times;
-    for (size_t J = 1; J < st.S.size(); ++J) probe.push_back(st.S[J]);
-    for (double tsv : probe) {
-      EXPECT_EQ(veldra::output_step(st, s.TMAX, tsv, s.NTS),
-                spec_output_step(0.0, TINC, s.TMAX, tsv, s.NTS))
-          << "TMAX " << s.TMAX << " NTS " << s.NTS << " t " << tsv;
-    }
-  }
+struct AssignCase {
+  std::vector<float> bounds;
+  float T;
+  int32_t TX;
+  float tsav;
+  Assigned expected;
+};
+
+void expect_assigned(const AssignCase& c, const std::string& dir) {
+  const Assigned got = assign_one(c.bounds, c.T, c.TX, c.tsav, dir);
+  const auto where = ::testing::Message() << "T " << c.T << " TX " << c.TX << " t " << c.tsav;
+  EXPECT_EQ(got.KSAV, c.expected.KSAV) << where;
+  // Bit for bit: NaN stays as read, a moved -0 becomes the step time +0.
+  EXPECT_EQ(std::bit_cast<uint32_t>(got.TSAV), std::bit_cast<uint32_t>(c.expected.TSAV)) << where;
+  EXPECT_EQ(got.warned, c.expected.warned) << where;
 }
 
 TEST(TstepsOutputTimes, StepTimesAreARunningSum) {
-  struct Case {
-    float T;
-    int32_t NTS;
-    float tsav;
-    int32_t step;
-    bool moved;
+  const AssignCase cases[] = {
+      {{0, 1}, 1, 10, 0.5f, {6, 0.5f, false}},    // 0.1 added five times is 0.5
+      {{0, 1}, 1, 10, 0.7f, {7, 0.6f, true}},     // 0.7f lies below the running 0.7
+      {{0, 1}, 1, 10, 0.1f, {2, 0.1f, true}},     // 0.1f is not the double 0.1
+      {{0, 100}, 100, 30, 90, {28, 90, true}},    // the sum reaches 89.99999999999999, 27 x TINC is 90
   };
-  const Case cases[] = {
-      {1, 10, 0.5f, 6, false},   // 0.1 added five times is 0.5
-      {1, 10, 0.7f, 7, true},    // 0.7f lies below the running 0.7
-      {100, 30, 90, 28, true},   // the running sum reaches 89.99999999999999, not 27 x TINC = 90
-  };
-  for (const Case& c : cases) {
-    const double TINC = static_cast<double>(c.T) / c.NTS;
-    const veldra::StepStarts st = veldra::step_starts(0.0, TINC, c.NTS);
-    ASSERT_EQ(veldra::output_step(st, c.T, c.tsav, c.NTS), c.step) << c.tsav;
-    EXPECT_EQ(st.S[static_cast<size_t>(c.step)] != c.tsav, c.moved) << c.tsav;
-  }
-  // The same in the table: the warning stands before the row of the moved time.
+  const std::string dir = make_temp_dir();
+  for (const AssignCase& c : cases) expect_assigned(c, dir);
+  // The warning stands before the row of the moved time.
   auto r = make_run({0, 100}, 100, 30, {90});
-  EXPECT_EQ(output_time_log(*r, make_temp_dir()),
-            std::string(kTableHead) + kMovedWarning + "  1  28  90.0000\n");
+  EXPECT_EQ(output_time_log(*r, dir), std::string(kTableHead) + kMovedWarning + "  1  28  90.0000\n");
+}
+
+TEST(TstepsOutputTimes, TestsInTheirStatedOrderWithNaNAndInfinities) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const AssignCase cases[] = {
+      // T = 8 in 4 steps of 2.
+      {{0, 8}, 8, 4, nan, {0, nan, false}},       // passes no test in any step
+      {{0, 8}, 8, 4, inf, {5, 8, false}},
+      {{0, 8}, 8, 4, -inf, {0, -inf, false}},
+      {{0, 8}, 8, 4, -0.0f, {1, 0.0f, false}},    // -0 equals the step time 0
+      {{0, 8}, 8, 4, 1e30f, {5, 8, false}},
+      {{0, 8}, 8, 4, 7.5f, {4, 6, true}},
+      // T = 0: steps of length 0 hold nothing; the end-time test catches 0.
+      {{0, 0}, 0, 3, 0, {4, 0, false}},
+      {{0, 0}, 0, 3, 5, {4, 0, false}},
+      {{0, 0}, 0, 3, -1, {0, -1, false}},
+      // A negative end time: steps of -2 from 0 hold nothing.
+      {{0, 10}, -6, 3, 0, {4, -6, false}},
+      {{0, 10}, -6, 3, 1, {4, -6, false}},
+      {{0, 10}, -6, 3, -7, {0, -7, false}},
+      // An end time that is not a number: no step and no end.
+      {{0, 10}, nan, 2, 0, {0, 0, false}},
+      // An infinite end time: one infinite step after another.
+      {{0, 10}, inf, 1, 5, {1, 0, true}},
+      {{0, 10}, inf, 1, inf, {3, inf, false}},
+  };
+  const std::string dir = make_temp_dir();
+  for (const AssignCase& c : cases) expect_assigned(c, dir);
 }
 
 TEST(TstepsOutputTimes, TableRowsWarningsAndSteps) {
@@ -323,19 +330,19 @@ TEST(TstepsModelChoice, CoupledSetUpInSinglePrecision) {
   capture_io(*r, dir);
   r->in.UNSAT0 = true;
   r->in.NZON = 2;
-  r->in.UWW = 9.81f;
+  r->in.UWW = 9810.0f;
   r->in.UWS.allocate(2);
   r->in.THS.allocate(2);
-  r->in.UWS(1) = 20.0f;
-  r->in.THS(1) = 0.41f;
-  r->in.UWS(2) = 19.0f;
+  r->in.UWS(1) = 20000.0f;
+  r->in.THS(1) = 0.45f;
+  r->in.UWS(2) = 19000.0f;
   r->in.THS(2) = 1.0f;   // no traps: an infinite value and the run goes on
   veldra::choose_model(*r);
   EXPECT_EQ(r->model.SMT, 0.05);
   ASSERT_EQ(r->model.GS.size(), 2);
-  const double gs = r->model.GS(1);
-  EXPECT_NEAR(gs, (20.0 / 9.81 - 0.41) / 0.59, 1e-5);
-  EXPECT_EQ(gs, static_cast<double>(static_cast<float>(gs)));
+  // Every operation rounded to single precision; one rounding of the exact
+  // quotient would give 2.88861083984375.
+  EXPECT_EQ(r->model.GS(1), 2.888610601425171);
   EXPECT_TRUE(std::isinf(r->model.GS(2)));
 }
 

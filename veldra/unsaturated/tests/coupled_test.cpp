@@ -188,3 +188,42 @@ TEST(veldra_unsaturated_driver, FluxesAboveKsAreLoggedAndLimited) {
 }
 
 }  // namespace
+
+namespace {
+
+// QTIME of the coupled cell of a one-cell run with the given lateral-flow keyword.
+std::vector<double> drained_excess(const char* FLOWDIR, bool finite) {
+  Params p;
+  p.RIZERO = 1e-7f;
+  CoupledRun run(p);
+  run.r.in.FLOWDIR = FLOWDIR;
+  int32_t NCC = 0, NCCS = 0;
+  (finite ? veldra::unsfin : veldra::unsinf)(run.r, 1, veldra::kULog, veldra::kUProfile, NCC, NCCS,
+                                             kPROFIL);
+  return run.r.model.QTIME.vec();
+}
+
+TEST(veldra_unsaturated_driver, LateralDrainageByFlowKeyword) {
+  const std::vector<double> hydro = drained_excess("hydro", true);
+  const float B = std::cos(30 * veldra::kDG2RAD);
+  const double KS = 1e-5f, RIZERO = 1e-7f, RIKZERO = static_cast<float>(1e-7f / 1e-5f);
+  struct Case {
+    const char* dir;
+    bool finite;
+    double QZMAX;
+  };
+  const double slope = (1 - static_cast<double>(B * B)) * KS;
+  const double general = (1 - (static_cast<double>(B * B) - RIKZERO)) * KS - RIZERO;
+  for (const Case c : {Case{"slope", true, 0.1 * slope}, Case{"slope", false, slope},
+                       Case{"Slope", true, 0.1 * general}, Case{"gener", false, general}}) {
+    const std::vector<double> q = drained_excess(c.dir, c.finite);
+    for (size_t J = 0; J < q.size(); ++J) {
+      // Without drainage the excess is the whole (clamped) basal flux.
+      EXPECT_GE(hydro[J], RIZERO);
+      const double want = hydro[J] > c.QZMAX ? hydro[J] - c.QZMAX : 0.0;
+      EXPECT_NEAR(q[J], want, 1e-12 * KS) << c.dir << " half step " << J + 1;
+    }
+  }
+}
+
+}  // namespace

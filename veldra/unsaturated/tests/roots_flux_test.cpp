@@ -163,3 +163,26 @@ TEST(veldra_unsaturated_flux, NonconvergenceCountedOncePerCell) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(veldra_unsaturated_flux, OutOfRangeBasalFluxIsReportedNotChanged) {
+  // A background flux above the rain: the basal flux lies above the largest
+  // surface flux for a while; each such period sum is reported on the console.
+  Params p;
+  p.RIZERO = 5e-6f;
+  p.RIK = 0.1f;
+  p.CAPT = {0.0f, 1e9f};
+  p.T = 1e9f;
+  FluxProbe f(p, 1.0);
+  const double qt = f.at(20000.0);
+  EXPECT_GT(qt, f.run.r.model.QMAX);
+  const std::vector<std::string> con = coupled_test::lines_of(f.run.console());
+  ASSERT_EQ(con.size(), 3u);
+  EXPECT_EQ(con[0], " Error computing basal flux, output exceeds input!");
+  EXPECT_EQ(con[1].rfind(" Cell, Time, Max. Input flux, Basal flux:   1  20000.0000000000", 0), 0u)
+      << con[1];
+  EXPECT_EQ(con[2], " ");
+}
+
+}  // namespace

@@ -33,12 +33,16 @@ struct ReaderState {
 void srdgrd(common::Io& io, ReaderState& rs, int32_t GRD, int32_t PTH, int32_t& NCOL,
             int32_t& NROW, double& CELSIZ, double& NODAT, float* PF, float* PF1, int32_t& CTR,
             int32_t IMAX, float* TEMP, int U, const std::string& INFIL, Params& PARAM,
-            Header& HEADER, int U1);
+            Header& HEADER, int U1, int32_t* ROWS = nullptr);
 
 void irdgrd(common::Io& io, ReaderState& rs, int32_t GRD, int32_t PTH, int32_t& NCOL,
             int32_t& NROW, double& CELSIZ, int32_t& INODAT, int32_t& MND, int32_t* Y,
             int32_t* Y1, int32_t& CTR, int32_t IMAX, int32_t* ITEMP, int U,
-            const std::string& INFIL, Params& PARAM, Header& HEADER, int U1);
+            const std::string& INFIL, Params& PARAM, Header& HEADER, int U1,
+            int32_t* ROWS = nullptr);
+
+// ROWS, when given, receives the number of complete rows stored (a file may end
+// before NROW rows; the positions of the missing rows keep their contents).
 
 // Building blocks of the readers, for the variants of other programs.
 //

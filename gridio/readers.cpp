@@ -1,5 +1,6 @@
 // Real and integer grid readers.
 #include <cmath>
+#include <algorithm>
 #include <string_view>
 
 #include "gridio/detail.h"
@@ -109,11 +110,12 @@ void check_capacity(common::Io& io, int32_t NCOL, int32_t NROW, int32_t GRD, int
 template <class T>
 void read_rows(common::Io& io, int32_t GRD, int32_t PTH, int32_t NCOL, int32_t NROW, T NOD,
                T* PF, T* PF1, int32_t& CTR, int32_t IMAX, T* TEMP, int U,
-               const std::string& INFIL, int U1) {
+               const std::string& INFIL, int U1, int32_t* ROWS) {
   check_capacity<T>(io, NCOL, NROW, GRD, PTH, U, INFIL, U1);
   CTR = 0;
+  int32_t stored = NCOL > 0 ? 0 : std::max(NROW, 0);
   if (NCOL > 0) {
-    for (int32_t M = 1; M <= NROW; ++M) {
+    for (int32_t M = 1; M <= NROW; ++M, ++stored) {
       if (!read_row(io, U, TEMP, NCOL)) break;
       T* row = PF1 + static_cast<int64_t>(M - 1) * NCOL;
       for (int32_t I = 0; I < NCOL; ++I) {
@@ -125,6 +127,7 @@ void read_rows(common::Io& io, int32_t GRD, int32_t PTH, int32_t NCOL, int32_t N
       }
     }
   }
+  if (ROWS) *ROWS = stored;
   io.ch.close(U);
 }
 
@@ -160,19 +163,19 @@ bool read_row(common::Io& io, int U, int32_t* ITEMP, int32_t NCOL) {
 void srdgrd(common::Io& io, ReaderState& rs, int32_t GRD, int32_t PTH, int32_t& NCOL,
             int32_t& NROW, double& CELSIZ, double& NODAT, float* PF, float* PF1, int32_t& CTR,
             int32_t IMAX, float* TEMP, int U, const std::string& INFIL, Params& PARAM,
-            Header& HEADER, int U1) {
+            Header& HEADER, int U1, int32_t* ROWS) {
   open_grid<float>(io, U, INFIL, U1);
   int32_t nodata_line = 0;
   read_header(io, rs.real_bounds, U, NCOL, NROW, CELSIZ, NODAT, nodata_line, PARAM, HEADER,
               U1);
   float NODATS = detail::to_single(NODAT);
-  read_rows(io, GRD, PTH, NCOL, NROW, NODATS, PF, PF1, CTR, IMAX, TEMP, U, INFIL, U1);
+  read_rows(io, GRD, PTH, NCOL, NROW, NODATS, PF, PF1, CTR, IMAX, TEMP, U, INFIL, U1, ROWS);
 }
 
 void irdgrd(common::Io& io, ReaderState& rs, int32_t GRD, int32_t PTH, int32_t& NCOL,
             int32_t& NROW, double& CELSIZ, int32_t& INODAT, int32_t& MND, int32_t* Y,
             int32_t* Y1, int32_t& CTR, int32_t IMAX, int32_t* ITEMP, int U,
-            const std::string& INFIL, Params& PARAM, Header& HEADER, int U1) {
+            const std::string& INFIL, Params& PARAM, Header& HEADER, int U1, int32_t* ROWS) {
   open_grid<int32_t>(io, U, INFIL, U1);
   int32_t nodata_line = 0;
   double NODAT = kDefaultNodata;
@@ -180,7 +183,7 @@ void irdgrd(common::Io& io, ReaderState& rs, int32_t GRD, int32_t PTH, int32_t& 
               U1);
   INODAT = common::trunc_i32(NODAT);
   if (nodata_line != 0) MND = nodata_line;
-  read_rows(io, GRD, PTH, NCOL, NROW, INODAT, Y, Y1, CTR, IMAX, ITEMP, U, INFIL, U1);
+  read_rows(io, GRD, PTH, NCOL, NROW, INODAT, Y, Y1, CTR, IMAX, ITEMP, U, INFIL, U1, ROWS);
 }
 
 }  // namespace gridio

@@ -1,7 +1,6 @@
 #include "quendal/quendal.h"
 
 #include <algorithm>
-#include <bit>
 #include <string_view>
 
 #include "gridio/detail.h"
@@ -17,10 +16,6 @@ constexpr std::string_view kBLDATE = "26 Dec 2026";
 constexpr std::string_view kLogName = "QuendalLog.txt";
 constexpr std::string_view kDefaultInit = "qd_in.txt";
 
-// Marks the positions the reader has not reached; a signalling NaN with this
-// payload never comes out of reading a number.
-constexpr uint32_t kUnreadBits = 0x7FBADBADu;
-
 void banner(common::TextOut& con) {
   con.rec("   Quendal: Grid unit converter,");
   con.rec("    multiplies every data value");
@@ -32,16 +27,6 @@ void log_start(common::TextOut& log, const common::ClockReading& clock) {
   log.rec();
   log.rec("Starting Quendal");
   common::log_date_time(log, clock);
-}
-
-bool unread(float v) { return std::bit_cast<uint32_t>(v) == kUnreadBits; }
-
-// Whole rows the reader stored, all complete rows coming first.
-int32_t rows_stored(const float* PF1, int32_t NCOL, int32_t NROW) {
-  if (NCOL <= 0) return NROW;
-  int32_t M = 0;
-  while (M < NROW && !unread(PF1[static_cast<int64_t>(M) * NCOL])) ++M;
-  return M;
 }
 
 void warn_truncated(common::Io& io, const Quendal& q, int32_t rows_read) {
@@ -67,14 +52,11 @@ void read_init(common::Io& io, Quendal& q) {
 }
 
 int32_t read_input(common::Io& io, Quendal& q) {
-  std::fill(q.PF1.vec().begin(), q.PF1.vec().end(), std::bit_cast<float>(kUnreadBits));
+  int32_t M = 0;
   gridio::srdgrd(io, q.rs, q.GRD, q.cols, q.NCOL, q.NROW, q.CELSIZ, q.NODAT, q.X.data(),
                  q.PF1.data(), q.CTR, q.GRD, q.TEMP.data(), kGridU, q.INFIL, q.PARAM, q.HEADER,
-                 kLogU);
+                 kLogU, &M);
   q.NODATS = gridio::detail::to_single(q.NODAT);
-  int32_t M = rows_stored(q.PF1.data(), q.NCOL, q.NROW);
-  std::fill(q.PF1.vec().begin() + static_cast<int64_t>(M) * std::max(q.NCOL, 0),
-            q.PF1.vec().end(), 0.0f);
   return M;
 }
 

@@ -52,13 +52,11 @@ void put_real_as(std::string& out, double v, const RealForm& f) {
     out.append(static_cast<size_t>(f.sig), '0');
     return;
   }
-  if (a < 0.1) {
-    put_exponent_form(out, a, f);
-    return;
-  }
+  // The form follows the value rounded to the fixed form's digits, at both ends
+  // of the range: 0.09999999 is 0.100000 and 999999.94 is 9.999999E+05.
   char dig[48];
   const int e = decimal::round_sig(a, f.sig, dig);
-  if (e >= f.fixed_below) {
+  if (e < -1 || e >= f.fixed_below) {
     put_exponent_form(out, a, f);
     return;
   }

@@ -270,7 +270,8 @@ void check_direction_grid(common::Io& io, Run& r) {
                 rec("Check the headers of both grids")});
   }
   r.IDNOD = common::trunc_i32(r.DIRNOD);
-  if (r.IDNOD != -9999) {
+  // veldra expects the flow-direction grid's no-data value to be -9999 itself.
+  if (r.DIRNOD != -9999.0) {
     const std::string lines[] = {rec("Warning: flow-direction no-data value is not -9999;"),
                                  rec("veldra reads the weighting-factor list with marker -9999")};
     for (const auto& l : lines) io.con.record(l);

@@ -119,15 +119,25 @@ void fill(veldra::VeldraRun& r, int64_t rows, int64_t cols, int32_t mmax) {
   r.model.PI = veldra::kPI;
 }
 
+// A series tally whose nonconvergence marks go nowhere.
+struct CountingTally {
+  int32_t nccs = 0, nv = 0;
+  bool lcv = true;
+  veldra::SeriesTally tally;
+  CountingTally() {
+    tally.NCCS = &nccs;
+    tally.LCV = &lcv;
+    tally.NV = &nv;
+  }
+  CountingTally(const CountingTally&) = delete;
+  CountingTally& operator=(const CountingTally&) = delete;
+};
+
 // Series term pairs of the finite-depth model at the step times `times`
 // (single_time: brenik's rules).
 int64_t finite_terms(veldra::VeldraRun& r, const double* times, int nt, bool single_time) {
-  veldra::SeriesTally tally;
-  int32_t nccs = 0, nv = 0;
-  bool lcv = true;
-  tally.NCCS = &nccs;
-  tally.LCV = &lcv;
-  tally.NV = &nv;
+  CountingTally counting;
+  veldra::SeriesTally& tally = counting.tally;
   for (int32_t I = 1; I <= r.in.IMAX; ++I) {
     if (veldra::is_flat(r, I)) continue;
     const veldra::CellSetup cs = veldra::cell_setup(r, I);
@@ -156,12 +166,8 @@ int64_t infinite_evaluations(const veldra::VeldraRun& r) {
 std::vector<double> sample_arguments(veldra::VeldraRun& r, const double* times, int nt, bool finite,
                                      bool single_time) {
   std::vector<double> args;
-  veldra::SeriesTally tally;
-  int32_t nccs = 0, nv = 0;
-  bool lcv = true;
-  tally.NCCS = &nccs;
-  tally.LCV = &lcv;
-  tally.NV = &nv;
+  CountingTally counting;
+  veldra::SeriesTally& tally = counting.tally;
   for (int32_t I = 1; I <= r.in.IMAX; I += 499) {
     if (veldra::is_flat(r, I)) continue;
     const veldra::CellSetup cs = veldra::cell_setup(r, I);

@@ -214,3 +214,33 @@ TEST(veldra_saturated_multistep, OneCellRoutineCounts) {
 }
 
 }  // namespace
+
+namespace {
+
+// Progress before cells 1, 2001, 4001; no cells at all still heads and sums up.
+TEST(veldra_saturated_multistep, DriverProgressAndNoCells) {
+  struct Case {
+    int32_t IMX1;
+    const char* progress;
+  };
+  for (const Case& c : {Case{4001, "  0\n  2000\n  4000\n"}, Case{0, ""}}) {
+    Spec s;
+    s.slope_deg.assign(4001, 1.0f);  // all flat
+    s.NTS = 1;
+    s.JSAV = {0, 1};
+    SatRun run(s, "ms9");
+    int32_t NCCS = 3;
+    veldra::satfin(run.r, c.IMX1, veldra::kULog, 12, NCCS, kProfil);
+    const std::string count = "  " + std::to_string(c.IMX1) + "  cells completed\n";
+    EXPECT_EQ(run.text("console.txt"), " Starting computations\n for finite-depth saturated zone\n"
+                                       " Cells completed: \n" +
+                                           std::string(c.progress) + count);
+    EXPECT_EQ(run.text("log.txt"), " Starting computations\n for finite-depth saturated zone\n" + count +
+                                       " Convergence data for saturated zone:\n"
+                                       " Max. terms used by error-function series  0\n"
+                                       " Min. terms used by error-function series  0\n"
+                                       " Saturated-zone nonconvergent cells: \n  3\n");
+  }
+}
+
+}  // namespace

@@ -204,7 +204,7 @@ void check_elevations(common::Io& io, const Run& r) {
     refuse(io, {rec("Elevation within 0.1 of the no-data value, or not a number,"),
                 rec("at row " + std::to_string(p / r.NCOL + 1) + ", column " +
                     std::to_string(p % r.NCOL + 1)),
-                rec("--> " + trimmed(r.in.ELVFIL)), rec("Check elevation grid values")});
+                rec("--> " + r.in.ELVFIL), rec("Check elevation grid values")});
   }
 }
 
@@ -219,7 +219,7 @@ void read_elevation(common::Io& io, Run& r) {
               r.HEADER, a.cel.data(), U_LOG, r.ELVMND);
   if (!complete) {
     refuse(io, {rec("Elevation grid ends before its last row"),
-                rec("--> " + trimmed(r.in.ELVFIL)),
+                rec("--> " + r.in.ELVFIL),
                 rec("Check file contents and the row count of its header")});
   }
   check_elevations(io, r);
@@ -228,7 +228,7 @@ void read_elevation(common::Io& io, Run& r) {
   r.ELVNROW = r.NROW;
   if (r.in.EXPNT <= 20 && !(r.CELSIZ > 0 && std::isfinite(r.CELSIZ))) {
     refuse(io, {rec("Cell size of the elevation grid is not positive"),
-                rec("--> " + trimmed(r.in.ELVFIL)),
+                rec("--> " + r.in.ELVFIL),
                 rec("Check cellsize or the bounds in its header")});
   }
 }
@@ -256,7 +256,7 @@ void direction_grid_missing(common::Io& io, const Run& r) {
 // The no-data code marks the routing lists and fills the output grids, whose
 // layout holds it in single precision.
 void check_direction_grid(common::Io& io, Run& r) {
-  const std::string name = "--> " + trimmed(r.in.DIRFIL);
+  const std::string name = "--> " + r.in.DIRFIL;   // the whole name field
   if (r.MND == 0) {
     refuse(io, {rec("Flow-direction grid names no no-data value"), rec(name),
                 rec("Check NODATA_value in its header")});

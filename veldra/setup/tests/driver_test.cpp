@@ -31,6 +31,45 @@ TEST_F(VeldraSetupDriver, MinusZeroSwitchesTakeTheUniformValue) {
   EXPECT_EQ(r->grids.SLO(2), 2.0f * veldra::kDG2RAD);
 }
 
+// Each switch below 0 reads its own grid into its own array, in the order
+// background rate, water-table depth, lower-boundary depth; a grid with
+// another data-cell count is only a log warning, and the last grid read gives
+// the whole grid of the result layout.
+TEST_F(VeldraSetupDriver, OptionalGridsFillTheirArraysInOrder) {
+  Ini ini;
+  ini.uniform = "-1.0 -1.0 -1.0 1.0";
+  ini.rizero = "rizero.asc";
+  ini.depth = "depth.asc";
+  ini.zmax = "zmax.asc";
+  ini.write();
+  write_grid("slope.asc", 3, {"1 2 3"});
+  write_grid("rizero.asc", 3, {"0.1 0.2 0.3"});
+  write_grid("depth.asc", 3, {"1.5 -9999 2.5"});
+  write_grid("zmax.asc", 3, {"4 5 6"});
+  auto r = prepare();
+  const auto& g = r->grids;
+  EXPECT_EQ(g.RIZERO(1), 0.1f);
+  EXPECT_EQ(g.RIZERO(3), 0.3f);
+  EXPECT_EQ(g.DEPTH(1), 1.5f);
+  EXPECT_EQ(g.DEPTH(2), 2.5f);
+  EXPECT_EQ(g.DEPTH(3), 0.0f);   // not read: the depth grid has one data cell less
+  EXPECT_EQ(g.ZMAX(1), 4.0f);
+  EXPECT_EQ(g.ZMAX(3), 6.0f);
+  EXPECT_EQ(g.PF1(2), 5.0f);     // whole grid of the lower-boundary depth grid
+  const auto l = log(*r);
+  const auto first = std::find(l.begin(), l.end(), " Background infiltration rate grid");
+  ASSERT_NE(first, l.end());
+  EXPECT_EQ(std::vector<std::string>(first, first + 8),
+            (std::vector<std::string>{" Background infiltration rate grid",
+                                      " rizero.asc  3  data cells",
+                                      " Initial water-table depth grid", " depth.asc  2  data cells",
+                                      " Grid mismatch depth.asc", " Maximum depth grid",
+                                      " zmax.asc  3  data cells",
+                                      " Adjusted steady infiltration rate at   0  cells"}));
+  const auto c = console(*r);
+  EXPECT_EQ(std::find(c.begin(), c.end(), " Grid mismatch depth.asc"), c.end());
+}
+
 // IMAX 5 on a grid of 3 data cells: 3 cells are computed, every per-period
 // slot still has the stride 5, and cells 4 and 5 keep 0.
 TEST_F(VeldraSetupDriver, FewerDataCellsThanImaxKeepTheStride) {

@@ -154,6 +154,29 @@ TEST_F(VeldraSetupRnoff, SelfShareKeepsPartOfTheRunoff) {
   EXPECT_EQ(grid_rows("VDrunoffPer1t1.txt"), std::vector<std::string>{"2.000 6.000"});
 }
 
+// A period with a negative rate reads its rainfall grid, logged just before
+// its balance; the next period takes its uniform rate again.
+TEST_F(VeldraSetupRnoff, RainfallGridOfAPeriodIsReadBeforeItsBalance) {
+  ini.model = "10 100 2 0.0 9810.0 8.0 1";
+  ini.cri = "-1 1";
+  ini.capt = "0 4 8";
+  ini.rain = {"rain1.asc", "none"};
+  write_chain();
+  write_grid("rain1.asc", 3, {"10 10 10"});
+  auto r = route();
+  EXPECT_EQ(after(log(*r), " *** Runoff-routing computations ***"),
+            concat({{" Precipitation intensity grid   1", " rain1.asc  3  data cells"},
+                    balance(1, "  30.0000000000000  :   30.0000000000000",
+                            "  12.0000000000000  18.0000000000000",
+                            "  30.0000000000000  0.000000000000000"),
+                    balance(2, "  3.00000000000000  :   3.00000000000000",
+                            "  3.00000000000000  0.000000000000000",
+                            "  3.00000000000000  0.000000000000000")}));
+  EXPECT_EQ(grid_rows("VDrunoffPer1t1.txt"), std::vector<std::string>{"6.000 12.00 18.00"});
+  EXPECT_FALSE(std::filesystem::exists("VDrunoffPer2t1.txt"));
+  EXPECT_EQ(r->grids.RIK(veldra::slot_index(3, 2, 3)), 0.25f);
+}
+
 // Grids only for periods with runoff that start no later than T.
 TEST_F(VeldraSetupRnoff, PeriodGridsOnlyWhereDue) {
   auto three_periods = [](Ini& i) {

@@ -87,6 +87,8 @@ struct BoundCase {
   const char* text;
   int32_t LEN;
 };
+// Names the case in test listings instead of a byte dump.
+inline void PrintTo(const BoundCase& c, std::ostream* os) { *os << c.name; }
 
 class ListBoundTest : public ListTest, public ::testing::WithParamInterface<BoundCase> {};
 

@@ -153,6 +153,8 @@ struct CellSizeCase {
   double CELSIZ;
   const char* message;   // record on console and log, "" for none
 };
+// Names the case in test listings instead of a byte dump.
+inline void PrintTo(const CellSizeCase& c, std::ostream* os) { *os << c.CELSIZ; }
 
 class CellSizeTest : public ReaderTest, public ::testing::WithParamInterface<CellSizeCase> {};
 
@@ -248,6 +250,8 @@ struct CapacityCase {
   const char* first;   // first and third line of the message
   const char* third;
 };
+// Names the case in test listings instead of a byte dump.
+inline void PrintTo(const CapacityCase& c, std::ostream* os) { *os << c.name; }
 
 const char* const kGridTooBig = "Grid file exceeds array size";
 const char* const kGridHint = "Check intialization file row and column values.";
@@ -318,6 +322,8 @@ struct BadInputCase {
   const char* text;
   bool integer;
 };
+// Names the case in test listings instead of a byte dump.
+inline void PrintTo(const BadInputCase& c, std::ostream* os) { *os << c.name; }
 
 class BadInputTest : public ReaderTest, public ::testing::WithParamInterface<BadInputCase> {};
 

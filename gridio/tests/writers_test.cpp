@@ -66,6 +66,8 @@ struct ValueCase {
   bool packed;
   const char* text;
 };
+// Names the case in test listings instead of a byte dump.
+inline void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.text; }
 
 class RealValueTextTest : public ::testing::TestWithParam<ValueCase> {};
 

@@ -34,6 +34,7 @@ common::TextOut& log_of(common::Io& io) { return io.ch.out(U_LOG); }
 std::string trimmed(const std::string& s) { return std::string(rtrim(s)); }
 
 // A fault of the run's own: lines on the console and in the log, pause, stop.
+// Their "--> " lines show the whole name field, as error messages do.
 [[noreturn]] void refuse(common::Io& io, std::initializer_list<std::string> lines) {
   common::fatal(io, lines, U_LOG, PROMPT_EXIT, "");
 }
@@ -256,7 +257,7 @@ void direction_grid_missing(common::Io& io, const Run& r) {
 // The no-data code marks the routing lists and fills the output grids, whose
 // layout holds it in single precision.
 void check_direction_grid(common::Io& io, Run& r) {
-  const std::string name = "--> " + r.in.DIRFIL;   // the whole name field
+  const std::string name = "--> " + r.in.DIRFIL;
   if (r.MND == 0) {
     refuse(io, {rec("Flow-direction grid names no no-data value"), rec(name),
                 rec("Check NODATA_value in its header")});

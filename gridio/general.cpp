@@ -19,6 +19,8 @@ constexpr int kMaxScale = 22;   // the powers of ten that doubles hold exactly
 // error (below 1e-11 here) to be harmless.
 constexpr double kTieMargin = 1e-6;
 
+bool exact_scale(int s) { return s >= -kMaxScale && s <= kMaxScale; }
+
 // a x 10^s, correctly rounded (|s| <= kMaxScale).
 double scaled(double a, int s) { return s >= 0 ? a * kPow10[s] : a / kPow10[-s]; }
 
@@ -50,10 +52,14 @@ bool quick_general_text(std::string& out, float v) {
   if (!(a >= 1e-19 && a < 1e25)) return false;   // zero, NaN, infinities and the far ends
   const int e2 = static_cast<int>((std::bit_cast<uint32_t>(v) >> 23) & 0xff) - 127;
   int s = 3 - ((e2 * 1233) >> 12);                  // 3 - floor(log10 a), maybe off by one
+  if (!exact_scale(s)) return false;
   double r = scaled(a, s);
-  if (r >= 10000) r = scaled(a, --s);
-  else if (r < 1000) r = scaled(a, ++s);
-  if (s < -kMaxScale || s > kMaxScale || r < 1000 || r >= 10000) return false;
+  if (r >= 10000 || r < 1000) {
+    s += r >= 10000 ? -1 : 1;
+    if (!exact_scale(s)) return false;
+    r = scaled(a, s);
+  }
+  if (r < 1000 || r >= 10000) return false;
   const double whole = std::floor(r);
   const double frac = r - whole;
   if (std::fabs(frac - 0.5) < kTieMargin) return false;

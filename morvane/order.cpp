@@ -61,6 +61,7 @@ namespace {
 // One pass: a cell whose downslope cell stands later swaps ranks with it.
 int32_t correction_pass(int32_t* INDX, int32_t* LKUP, const int32_t* CELS, int32_t IMAX,
                         int32_t CTR, int32_t* RNDX, int32_t* ORDR) {
+  if (IMAX <= 0) return 0;  // empty arrays: no one-based views to form
   int32_t* indx = INDX - 1;
   int32_t* lkup = LKUP - 1;
   const int32_t* cels = CELS - 1;

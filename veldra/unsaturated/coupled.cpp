@@ -140,15 +140,16 @@ void basal_fluxes(VeldraRun& r, int ULOG, const CoupledCell& c, CoupledWork& w,
             "Cuml. absorbed, Cuml. qin-qout, qout not drained, Water table rise");
 }
 
-// Rain that has entered the surface up to TS.
+// Rain that has entered the surface up to TS: a whole period adds its
+// single-precision product, the period in progress its double-precision share.
 double surface_volume(const VeldraRun& r, double TS) {
-  float SQIN = 0;
+  double SQIN = 0;
   for (int32_t K = 1; K <= r.in.NPER; ++K) {
     const float C0 = r.in.CAPT(K), C1 = r.in.CAPT(K + 1);
     if (C1 <= TS)
       SQIN = SQIN + (C1 - C0) * r.model.Q(K);
     else if (C0 < TS && TS < C1)
-      SQIN = SQIN + static_cast<float>((TS - C0) * r.model.Q(K));
+      SQIN = SQIN + (TS - C0) * r.model.Q(K);
   }
   return SQIN;
 }

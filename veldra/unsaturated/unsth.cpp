@@ -147,7 +147,7 @@ EdgeResponse long_time(VeldraRun& r, const UnsCell& c, double Qp, int32_t I, dou
 // Response of the edge of period M that lies TDIF before T1 (0 when not past).
 EdgeResponse edge_response(VeldraRun& r, const UnsCell& c, int32_t I, int32_t M, double T1,
                            double Z, double CK0, Edge e, SeriesCount& sc) {
-  if (e.TDIF <= kMinElapsed) return {};
+  if (!(e.TDIF > kMinElapsed)) return {};
   e.TSTAR = c.TF * e.TDIF;
   const double Qp = r.model.Q(M);
   if (e.TSTAR < r.model.SMT) return early_time(c, Qp, M, Z, CK0, e);

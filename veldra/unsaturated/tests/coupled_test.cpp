@@ -184,7 +184,33 @@ TEST(veldra_unsaturated_driver, FluxesAboveKsAreLoggedAndLimited) {
                          [](const std::string& l) { return l == " flux   1.999999949475750E-005 , Ks   1.000000E-05"; }),
             log.end());
   for (int64_t J = 1; J <= 9; ++J) EXPECT_LE(run.r.model.QTIME(J), 1e-5);
+}
 
+// The surface input column of the per-step log lines: a whole period adds
+// its single-precision product, the period in progress adds its share in
+// double precision.
+TEST(veldra_unsaturated_driver, SurfaceInputOfTheLogLines) {
+  Params p;
+  p.RIK = 0.3f;
+  CoupledRun run(p);
+  run.r.in.OUTP[8] = true;
+  int32_t NCC = 0, NCCS = 0;
+  veldra::unsfin(run.r, 1, veldra::kULog, veldra::kUProfile, NCC, NCCS, kPROFIL);
+  const std::vector<std::string> log = lines_of(run.log());
+  const auto cols = std::find_if(log.begin(), log.end(),
+                                 [](const std::string& l) { return l.rfind(" Time, Cumulative", 0) == 0; });
+  ASSERT_GE(log.end() - cols, 6);
+  const float Q = p.KS * p.RIK;
+  const double whole = static_cast<double>(3600.0f * Q);
+  const double want[] = {0.0, 1800.0 * static_cast<double>(Q), whole, whole, whole};
+  ASSERT_NE(static_cast<double>(static_cast<float>(want[1])), want[1]);   // the case tells them apart
+  for (int k = 0; k < 5; ++k) {
+    std::stringstream s(cols[k + 1]);
+    double T1 = -1, SQIN = -1;
+    s >> T1 >> SQIN;
+    EXPECT_EQ(T1, 1800.0 * k);
+    EXPECT_NEAR(SQIN, want[k], 1e-15 * want[1]) << "step " << k + 1;
+  }
 }
 
 }  // namespace

@@ -152,4 +152,23 @@ TEST(veldra_unsaturated_unsth, OutputLogLineColumns) {
   EXPECT_EQ(v[7], 0.0);
 }
 
+// An elapsed time that is not a number is not above the threshold, so that
+// period edge adds nothing, as an edge still to come.
+TEST(veldra_unsaturated_unsth, PeriodEdgeNotANumberAddsNothing) {
+  Params p;
+  UnsthProbe nan_end(p, 1.5), later_end(p, 1.5);
+  nan_end.run.r.in.CAPT(2) = std::nanf("");
+  later_end.run.r.in.CAPT(2) = 7200.0f;
+  nan_end.call(1800.0, 0.0);
+  later_end.call(1800.0, 0.0);
+  const veldra::MODEL_VARS& a = nan_end.run.r.model;
+  const veldra::MODEL_VARS& b = later_end.run.r.model;
+  for (int64_t J = 1; J <= p.NZS + 1; ++J) {
+    EXPECT_EQ(a.KZ(J), b.KZ(J)) << "node " << J;
+    EXPECT_EQ(a.PTRAN(J), b.PTRAN(J)) << "node " << J;
+  }
+  EXPECT_EQ(nan_end.NMX1, later_end.NMX1);
+  EXPECT_LT(nan_end.NMX1, p.NMAX);
+}
+
 }  // namespace

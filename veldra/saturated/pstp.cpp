@@ -33,6 +33,7 @@ struct RiseSeries {
   double old = 0;     // sum before the last term
   double delt = 0;    // last relative change
   int32_t N1 = 0;     // terms evaluated
+  bool long_form = false;
 };
 
 // Pressure response of the saturated zone to a unit rise of its top.
@@ -80,6 +81,7 @@ struct RiseResponse {
       }
     }
     s.value = 1 - 4 * s.sum / PI;
+    s.long_form = true;
     return s;
   }
 
@@ -98,6 +100,54 @@ struct RiseResponse {
     return TSTAR > 5.0 ? long_time(r, TSTAR, Z, end) : short_time(T1, Z);
   }
 };
+
+}  // namespace
+
+struct PstpWork::Entry {
+  uint64_t generation = 0;
+  double t = 0;
+  RiseSeries s;
+};
+
+PstpWork::PstpWork() = default;
+PstpWork::~PstpWork() = default;
+
+void PstpWork::size_for(int32_t NZS, int32_t NTS) {
+  const int64_t n = std::max<int64_t>(int64_t{NZS} + 1, 0), l = std::max<int64_t>(int64_t{NTS} + 1, 0);
+  if (n <= nodes && l <= lags) return;
+  nodes = std::max(n, nodes);
+  lags = std::max(l, lags);
+  memo.assign(static_cast<size_t>(nodes * lags), Entry{});
+  generation = 0;
+  ++generation;
+}
+
+namespace {
+
+// Starts a call: a new generation when the constants of the responses changed.
+void begin_call(PstpWork& w, const RiseResponse& u, double ZMIN, double ZINC) {
+  const double key[10] = {u.finite ? 1.0 : 0.0, u.D1, u.DLZ, u.ZM, u.DUSZ0, u.PI, u.TIS,
+                          static_cast<double>(u.MMAX), ZMIN, ZINC};
+  if (!std::equal(key, key + 10, w.key)) {
+    std::copy(key, key + 10, w.key);
+    ++w.generation;
+  }
+}
+
+// Response of node `row` (0-based) at elapsed time t, `lag` steps back: taken
+// from the work space when the same time was evaluated before.  An end value
+// whose series printed its terms is evaluated again, so that they print again.
+RiseSeries rise_at(VeldraRun& r, const RiseResponse& u, PstpWork& w, int64_t row, int64_t lag,
+                   double t, double Z, bool end) {
+  if (row >= w.nodes || lag >= w.lags) return u.at(r, t, Z, end);
+  PstpWork::Entry& e = w.memo[static_cast<size_t>(row * w.lags + lag)];
+  const bool printed = e.s.long_form && e.s.N1 > 10;
+  if (e.generation == w.generation && e.t == t && !(end && printed)) return e.s;
+  e.generation = w.generation;
+  e.t = t;
+  e.s = u.at(r, t, Z, end);
+  return e.s;
+}
 
 // Counts and reports of one evaluated series.
 struct StepTally {
@@ -134,31 +184,28 @@ struct StepCell {
 
 // Transient head below the initial water table: the rise DH times the
 // response summed over the completed steps.
-double below_water_table(VeldraRun& r, const StepCell& c, const RiseResponse& u, double Z,
-                         int32_t IPER, StepTally& tally) {
+// The end of interval M is the start of interval M + 1, and with even steps
+// the same lags recur from step to step: each distinct response is evaluated
+// once and its counts are taken again wherever it is used.
+double below_water_table(VeldraRun& r, const StepCell& c, const RiseResponse& u, PstpWork& w,
+                         int64_t row, double Z, int32_t IPER, StepTally& tally) {
   const MODEL_VARS& m = r.model;
   if (Z >= c.ZM && c.DLZ < kThinZone) return m.BETA * (Z + c.DH - c.DUSZ0);
   double rf = 0;
   if (!c.LLUS) return rf;
-  // The end of interval M is the start of interval M + 1: that series is
-  // evaluated once and its counts are taken again for the next interval.
-  RiseSeries last_end;
-  bool have_end = false;
   for (int32_t M = 1; M <= IPER; ++M) {
     const double TDIF1 = tally.T0 - m.TCAP(M);
     const double TDIF2 = tally.T0 - m.TCAP(M + 1);
     double RFA = 0, RFB = 0;
     if (!(TDIF1 <= 0)) {
-      const RiseSeries a = have_end ? last_end : u.at(r, TDIF1, Z, false);
+      const RiseSeries a = rise_at(r, u, w, row, IPER + 1 - M, TDIF1, Z, false);
       tally.account(r, a, M, false);
       RFA = a.value;
     }
-    have_end = false;
     if (!(TDIF2 <= 0)) {
-      last_end = u.at(r, TDIF2, Z, true);
-      have_end = true;
-      tally.account(r, last_end, M, true);
-      RFB = last_end.value;
+      const RiseSeries b = rise_at(r, u, w, row, IPER - M, TDIF2, Z, true);
+      tally.account(r, b, M, true);
+      RFB = b.value;
     }
     rf = rf + c.DH * m.BETA * (RFA - RFB);
   }
@@ -196,7 +243,7 @@ void smooth_at_water_table(MODEL_VARS& m, int64_t JMARK, int64_t n) {
 
 void pressure_step(VeldraRun& r, bool finite, int U1, const common::Array1<double>& DHWT,
                    int32_t I, int32_t IPER, common::Array1<double>& RF, int32_t& NCCS,
-                   bool& LCVS, int32_t& NMX, double T0, int32_t JF) {
+                   bool& LCVS, int32_t& NMX, double T0, int32_t JF, PstpWork& work) {
   MODEL_VARS& m = r.model;
   const INPUT_VARS& in = r.in;
   m.PI = kPI;
@@ -219,6 +266,7 @@ void pressure_step(VeldraRun& r, bool finite, int U1, const common::Array1<doubl
   c.DLZ = c.ZM - c.DUSZ0;
   const RiseResponse u{finite, in.DIF(zone) / (cs.B1 * cs.B1), c.DLZ, c.ZM, c.DUSZ0, m.PI, m.TIS,
                        in.MMAX};
+  begin_call(work, u, in.ZMIN, cs.ZINC);
   StepTally tally{I, T0, NCCS, LCVS, NMX, m.NMN};
   const int64_t n = static_cast<int64_t>(in.NZS) + 1;
   for (int64_t J = 1; J <= n; ++J) RF(J) = 0;
@@ -230,7 +278,7 @@ void pressure_step(VeldraRun& r, bool finite, int U1, const common::Array1<doubl
     if (Z < c.DEPTH) JMARK = J;
     m.PZERO(J) = m.BETA * (Z - c.DEPTH);
     if (Z > c.DEPTH) {
-      RF(J) = below_water_table(r, c, u, Z, IPER, tally);
+      RF(J) = below_water_table(r, c, u, work, J - 1, Z, IPER, tally);
     } else if (Z <= c.DEPTH) {
       m.PZERO(J) = 0;
       RF(J) = at_or_above_water_table(c, m.BETA, Z, m.PTRAN(J));
@@ -271,15 +319,15 @@ void pressure_step(VeldraRun& r, bool finite, int U1, const common::Array1<doubl
 void pstpf(VeldraRun& r, int U1, const common::Array1<double>& DHWT, float /*DWT*/,
            const std::string& /*PROFIL*/, int /*ULOG*/, int32_t I, int32_t IPER,
            common::Array1<double>& RF, int32_t& NCCS, bool& LCVS, int32_t& NMX, double T0,
-           int32_t JF) {
-  pressure_step(r, true, U1, DHWT, I, IPER, RF, NCCS, LCVS, NMX, T0, JF);
+           int32_t JF, PstpWork& work) {
+  pressure_step(r, true, U1, DHWT, I, IPER, RF, NCCS, LCVS, NMX, T0, JF, work);
 }
 
 void pstpi(VeldraRun& r, int U1, const common::Array1<double>& DHWT, float /*DWT*/,
            const std::string& /*PROFIL*/, int /*ULOG*/, int32_t I, int32_t IPER,
            common::Array1<double>& RF, int32_t& NCCS, bool& LCVS, int32_t& NMX, double T0,
-           int32_t JF) {
-  pressure_step(r, false, U1, DHWT, I, IPER, RF, NCCS, LCVS, NMX, T0, JF);
+           int32_t JF, PstpWork& work) {
+  pressure_step(r, false, U1, DHWT, I, IPER, RF, NCCS, LCVS, NMX, T0, JF, work);
 }
 
 }  // namespace veldra

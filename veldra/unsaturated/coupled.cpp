@@ -1,6 +1,7 @@
 // Coupled drivers: per cell the unsaturated-zone infiltration, the flux at
 // the water table, the water-table rise and the saturated-zone pressure step.
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <string>
@@ -22,7 +23,7 @@ using common::Array1;
 
 using PressureStep = void (*)(VeldraRun&, int, const Array1<double>&, float, const std::string&,
                               int, int32_t, int32_t, Array1<double>&, int32_t&, bool&, int32_t&,
-                              double, int32_t);
+                              double, int32_t, PstpWork&);
 using CellRoutine = void (*)(VeldraRun&, int, const Array1<float>&, const std::string&, int,
                              int32_t, Array1<double>&, int32_t&, bool&, int32_t&);
 
@@ -46,7 +47,9 @@ int32_t plus_one(int32_t n) { return n < INT32_MAX ? n + 1 : INT32_MAX; }
 struct CoupledWork {
   Array1<double> QTN, INTQ, INTQ1, DHWT, RF;
   Array1<float> QBIJ;
+  FluxWork basal;
   UnsthWork uns;
+  PstpWork step;
   CoupledWork(const VeldraRun& r) {
     const int64_t NTS = r.model.NTS;
     QTN.allocate(2 * NTS + 1);
@@ -55,9 +58,23 @@ struct CoupledWork {
     DHWT.allocate(NTS + 1);
     QBIJ.allocate(NTS + 1);
     RF.allocate(static_cast<int64_t>(r.in.NZS) + 1);
+    basal.size_for(r.in.NMAX);
     uns.size_for(r.in.NZS, r.in.NMAX, r.model.KPER);
+    step.size_for(r.in.NZS, r.model.NTS);
   }
   void clear_rf() { std::fill(RF.vec().begin(), RF.vec().end(), 0.0); }
+  // The roots depend on the zone thickness and exponent alone: a cell that
+  // repeats the previous coupled cell's values keeps its roots.
+  std::array<double, 5> roots_key{};
+  bool roots_known = false;
+  void find_roots(VeldraRun& r, double AL) {
+    MODEL_VARS& m = r.model;
+    const std::array<double, 5> key{m.DUSZ, AL, static_cast<double>(r.in.NMAX), m.EPS, m.PI};
+    if (roots_known && key == roots_key) return;
+    roots(r.in.NMAX, m.R, m.DUSZ, AL, m.EPS, m.PI);
+    roots_key = key;
+    roots_known = true;
+  }
 };
 
 // Term counts and nonconvergence of the run.
@@ -118,7 +135,7 @@ void basal_fluxes(VeldraRun& r, int ULOG, const CoupledCell& c, CoupledWork& w,
   const int64_t halves = 2 * static_cast<int64_t>(m.NTS) + 1;
   const double RIZERO = r.grids.RIZERO(I);
   for (int64_t J = 1; J <= halves; ++J) {
-    flux(r, I, m.KPER, m.TS, static_cast<int32_t>(J), n.LCV, NCC, r.grids.NVU(I), false);
+    flux(r, I, m.KPER, m.TS, static_cast<int32_t>(J), n.LCV, NCC, r.grids.NVU(I), false, w.basal);
     m.NMAX2 = std::max(m.NMAX2, m.NMAX1);
     m.NMIN = std::min(m.NMIN, m.NMN);
     if (m.QT < RIZERO) m.QT = RIZERO;
@@ -185,7 +202,7 @@ void coupled_steps(VeldraRun& r, int ULOG, int U1, const std::string& OUTFIL,
     m.TS = m.TS + m.TINC;
     if (computed) {
       k.step(r, U1, w.DHWT, c.DWT, OUTFIL, ULOG, I, static_cast<int32_t>(J - 1), w.RF, NCCS,
-             n.LCVS, n.NMX, m.TCAP(J), JF);
+             n.LCVS, n.NMX, m.TCAP(J), JF, w.step);
       n.NMXP = n.NMX;
       n.NMNP = m.NMN;
     }
@@ -232,7 +249,7 @@ void coupled_cell(VeldraRun& r, int ULOG, int U1, const std::string& OUTFIL,
   }
   const double AL = ALP * B * B;
   if (r.in.OUTP[8]) r.io.ch.out(ULOG).rec("ts,    qt ");
-  roots(r.in.NMAX, m.R, m.DUSZ, AL, m.EPS, m.PI);
+  w.find_roots(r, AL);
   basal_fluxes(r, ULOG, c, w, n, NCC);
   coupled_steps(r, ULOG, U1, OUTFIL, k, c, w, n, NCC, NCCS);
 }

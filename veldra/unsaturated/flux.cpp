@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "veldra/saturated/calerf.h"
+#include "veldra/unsaturated/roots.h"
 
 namespace veldra {
 namespace {
@@ -15,22 +16,30 @@ struct FluxCell {
   double AL, QA, TF, DUSZ, KS, THS, THR;
 };
 
+// Time-independent factors of the terms up to K.
+void fill_factors(FluxWork& w, const MODEL_VARS& m, const FluxCell& c, int32_t K) {
+  for (int32_t k = w.filled + 1; k <= K; ++k) {
+    const double RK = m.R(k);
+    w.BOT(k) = (1 + c.AL * c.DUSZ / 2) + (2 * c.AL * c.DUSZ) * (RK * RK);
+    w.QTOP0(k) = RK * std::sin(RK * c.AL * c.DUSZ);
+  }
+  w.filled = std::max(w.filled, K);
+}
+
 // Long-time response of a period with surface flux Qp at dimensionless time TSTAR.
-double series_response(VeldraRun& r, const FluxCell& c, double Qp, double TSTAR, bool& LCV,
-                       int32_t& NCC, int32_t& NV0) {
+double series_response(VeldraRun& r, const FluxCell& c, FluxWork& w, double Qp, double TSTAR,
+                       bool& LCV, int32_t& NCC, int32_t& NV0) {
   MODEL_VARS& m = r.model;
   const int32_t NMAX = r.in.NMAX;
   const double EPS = m.EPS;
-  const double ALD = c.AL * c.DUSZ;
-  const double BOT0 = 1 + ALD / 2;
   double Q2 = 0, DELQ2 = 0;
   int32_t K = 1, K1 = 0;
   for (; K <= NMAX; ++K) {
+    if (K > w.filled) fill_factors(w, m, c, K);
     const double RK = m.R(K);
-    const double BOT = BOT0 + (2 * c.AL * c.DUSZ) * (RK * RK);
-    const double QTOP = RK * std::sin(RK * c.AL * c.DUSZ) * std::exp(-(RK * RK) * TSTAR);
+    const double QTOP = w.QTOP0(K) * std::exp(-(RK * RK) * TSTAR);
     const double Q2OLD = Q2;
-    Q2 = Q2 + QTOP / BOT;
+    Q2 = Q2 + QTOP / w.BOT(K);
     DELQ2 = std::fabs((Q2 - Q2OLD) / Q2);
     K1 = K;
     if (DELQ2 <= kTol || std::isnan(DELQ2)) break;
@@ -47,8 +56,8 @@ double series_response(VeldraRun& r, const FluxCell& c, double Qp, double TSTAR,
 }
 
 // Response of period I at TSTAR: early-time form or the eigenvalue series.
-double period_response(VeldraRun& r, const FluxCell& c, int32_t I, double T0, double TSTAR,
-                       bool& LCV, int32_t& NCC, int32_t& NV0) {
+double period_response(VeldraRun& r, const FluxCell& c, FluxWork& w, int32_t I, double T0,
+                       double TSTAR, bool& LCV, int32_t& NCC, int32_t& NV0) {
   const double Qp = r.model.Q(I);
   if (TSTAR < r.model.SMT) {
     const SmallTime s = smallt(TSTAR, c.AL, c.QA, Qp, c.DUSZ, c.KS, c.THS, c.THR, c.DUSZ);
@@ -56,13 +65,20 @@ double period_response(VeldraRun& r, const FluxCell& c, int32_t I, double T0, do
     r.io.con.rec("time, t*", T0, TSTAR, " using ETS for basal flux");
     return s.QT;
   }
-  return series_response(r, c, Qp, TSTAR, LCV, NCC, NV0);
+  return series_response(r, c, w, Qp, TSTAR, LCV, NCC, NV0);
 }
 
 }  // namespace
 
+void FluxWork::size_for(int32_t NMAX) {
+  QTOP0.allocate(std::max(NMAX, 0));
+  BOT.allocate(std::max(NMAX, 0));
+  filled = 0;
+  key.clear();
+}
+
 void flux(VeldraRun& r, int32_t IC, int32_t IPER, double T0, int32_t /*J1*/, bool& LCV,
-          int32_t& NCC, int32_t& NV0, bool /*LWT*/) {
+          int32_t& NCC, int32_t& NV0, bool /*LWT*/, FluxWork& work) {
   MODEL_VARS& m = r.model;
   const int32_t zone = r.grids.ZO(IC);
   const double B1 = std::cos(r.grids.SLO(IC));   // single-precision cosine
@@ -74,14 +90,16 @@ void flux(VeldraRun& r, int32_t IC, int32_t IPER, double T0, int32_t /*J1*/, boo
   c.THR = r.in.THR(zone);
   c.TF = c.AL * c.KS / static_cast<double>(r.in.THS(zone) - r.in.THR(zone));
   c.DUSZ = m.DUSZ;
+  const double head[] = {c.AL, c.DUSZ};
+  if (!same_root_key(work.key, head, std::size(head), m.R, r.in.NMAX)) work.filled = 0;
   m.QT = 0;
   m.NMAX1 = 0;
   m.NMN = r.in.NMAX < INT32_MAX ? r.in.NMAX + 1 : INT32_MAX;
   for (int32_t I = 1; I <= IPER; ++I) {
     const double TDIF1 = T0 - r.in.CAPT(I);
-    const double QTA = TDIF1 <= 0 ? 0.0 : period_response(r, c, I, T0, c.TF * TDIF1, LCV, NCC, NV0);
+    const double QTA = TDIF1 <= 0 ? 0.0 : period_response(r, c, work, I, T0, c.TF * TDIF1, LCV, NCC, NV0);
     const double TDIF2 = T0 - r.in.CAPT(I + 1);
-    const double QTB = TDIF2 <= 0 ? 0.0 : period_response(r, c, I, T0, c.TF * TDIF2, LCV, NCC, NV0);
+    const double QTB = TDIF2 <= 0 ? 0.0 : period_response(r, c, work, I, T0, c.TF * TDIF2, LCV, NCC, NV0);
     m.QT = (m.QT + QTA) - QTB;
     if (m.QT > m.QMAX || m.QT < 0) {
       r.io.con.rec("Error computing basal flux, output exceeds input!");

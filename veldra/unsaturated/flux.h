@@ -3,18 +3,29 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "common/array1.h"
 #include "veldra/setup/records.h"
 
 namespace veldra {
 
+// The time-independent factors of the series terms, kept from call to call
+// while the cell's roots, exponent and zone thickness stay the same.  Sized
+// by the caller once per run.
+struct FluxWork {
+  common::Array1<double> QTOP0, BOT;   // R(K) sin(R(K) AL DUSZ) and the denominator, per root
+  int32_t filled = 0;                  // roots with factors set
+  std::vector<double> key;
+  void size_for(int32_t NMAX);
+};
+
 // Basal flux of cell IC at time T0, superposed over rainfall periods 1..IPER,
 // into r.model.QT; r.model.NMAX1 / NMN: most and fewest series terms of the
 // call.  A series that did not converge counts the cell once in NCC (LCV) and
 // sets NV0.  J1 and LWT are not used.
 void flux(VeldraRun& r, int32_t IC, int32_t IPER, double T0, int32_t J1, bool& LCV, int32_t& NCC,
-          int32_t& NV0, bool LWT);
+          int32_t& NV0, bool LWT, FluxWork& work);
 
 // Early-time response of a zone of thickness D to a step of the surface flux
 // from QA to QB, at depth Z and dimensionless time TSTAR.

@@ -1,5 +1,6 @@
 #include "veldra/unsaturated/roots.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace veldra {
@@ -70,6 +71,17 @@ void roots(int32_t NMAX, common::Array1<double>& R, double D, double BETA, doubl
     dbsct(5, EPS, A, B, RTB, DX, X0, IMAX);
     R(N) = IMAX >= 1 ? X0 : newton_root(A, B, EPS, RLB, RUB, RTB, DX, X0);
   }
+}
+
+bool same_root_key(std::vector<double>& key, const double* head, size_t nhead,
+                   const common::Array1<double>& R, int32_t NMAX) {
+  const size_t n = nhead + static_cast<size_t>(std::max(NMAX, 0));
+  bool same = key.size() == n && std::equal(head, head + nhead, key.begin());
+  for (int32_t k = 1; same && k <= NMAX; ++k) same = key[nhead + static_cast<size_t>(k - 1)] == R(k);
+  if (same) return true;
+  key.assign(head, head + nhead);
+  for (int32_t k = 1; k <= NMAX; ++k) key.push_back(R(k));
+  return false;
 }
 
 }  // namespace veldra

@@ -5,6 +5,7 @@
 
 #include "veldra/saturated/calerf.h"
 #include "veldra/saturated/depthnode.h"
+#include "veldra/unsaturated/roots.h"
 
 namespace veldra {
 namespace {
@@ -56,10 +57,10 @@ struct SeriesCount {
   UnsthWork& work;
 };
 
-EdgeResponse early_time(const UnsCell& c, double Qp, int32_t M, double Z, double CK0,
-                        const Edge& e) {
+EdgeResponse early_time(const UnsCell& c, const UnsthWork& w, double Qp, int32_t M, int64_t J,
+                        double Z, double CK0, const Edge& e) {
   const double CN = 2 * M - 1;
-  const double F0 = -(Qp - c.QA) * std::exp(c.AL * (c.D - Z) / 2);
+  const double F0 = -(Qp - c.QA) * w.EHDZ(J);
   const double ST = std::sqrt(e.TSTAR);
   const double ARG = e.start ? c.AL * (CN * c.D - Z) / (2 * ST) : c.AL * (CN * c.D + Z) / (2 * ST);
   const double F = std::exp(-e.TSTAR / 4) * derfc(ARG) -
@@ -70,7 +71,7 @@ EdgeResponse early_time(const UnsCell& c, double Qp, int32_t M, double Z, double
   return out;
 }
 
-// Depth-independent factors of term K, formed once per call.
+// Depth-independent factors of the terms up to K.
 void fill_root_factors(UnsthWork& w, const MODEL_VARS& m, const UnsCell& c, int32_t K) {
   const double AL = c.AL, D = c.D;
   for (int32_t k = w.roots_filled + 1; k <= K; ++k) {
@@ -82,43 +83,65 @@ void fill_root_factors(UnsthWork& w, const MODEL_VARS& m, const UnsCell& c, int3
   w.roots_filled = std::max(w.roots_filled, K);
 }
 
-// exp(-R(K)^2 TSTAR) of the period edge `slot`, formed once per call.
-double edge_decay(UnsthWork& w, const MODEL_VARS& m, int64_t slot, int32_t NMAX, int32_t K,
-                  double TSTAR) {
+// Factors of node J at depth Z that do not depend on time.
+void fill_node_factors(UnsthWork& w, const UnsCell& c, int64_t J, double Z) {
+  w.EZ(J) = std::exp(c.AL * Z / 2);
+  w.EDZ(J) = std::exp(-c.AL * (c.D - Z));
+  w.EHDZ(J) = std::exp(c.AL * (c.D - Z) / 2);
+  w.node_filled(J) = 0;
+}
+
+// Factors of node J and the terms up to K that do not depend on time.
+void fill_term_factors(UnsthWork& w, const MODEL_VARS& m, const UnsCell& c, int64_t J, double Z,
+                       int32_t K) {
+  const int64_t base = (J - 1) * static_cast<int64_t>(w.SD.size());
+  for (int32_t k = w.node_filled(J) + 1; k <= K; ++k) {
+    const double RK = m.R(k);
+    const double ARG = RK * c.AL * (c.D - Z);
+    const double S1 = std::sin(ARG);
+    w.P1(base + k) = S1 * w.SD(k);
+    const double TRTOP1 = S1 + 2 * RK * std::cos(ARG);
+    w.TRTOP2(base + k) = w.TWORE(k) - w.EZ(J) * TRTOP1;
+  }
+  w.node_filled(J) = std::max(w.node_filled(J), K);
+}
+
+// exp(-R(K)^2 TSTAR) of the period edge `slot` (and its product with
+// sin(R(K) AL D)), formed once per call; returns the index of term K.
+int64_t edge_decay(UnsthWork& w, const MODEL_VARS& m, int64_t slot, int32_t NMAX, int32_t K,
+                   double TSTAR) {
   int32_t& done = w.filled(slot);
   const int64_t base = (slot - 1) * static_cast<int64_t>(NMAX);
   for (int32_t k = done + 1; k <= K; ++k) {
     const double RK = m.R(k);
     w.EX(base + k) = std::exp(-(RK * RK) * TSTAR);
+    w.SDEX(base + k) = w.SD(k) * w.EX(base + k);
   }
   done = std::max(done, K);
-  return w.EX(base + K);
+  return base + K;
 }
 
-EdgeResponse long_time(VeldraRun& r, const UnsCell& c, double Qp, int32_t I, double T1, double Z,
-                       const Edge& e, SeriesCount& sc) {
+EdgeResponse long_time(VeldraRun& r, const UnsCell& c, double Qp, int32_t I, double T1, int64_t J,
+                       double Z, const Edge& e, SeriesCount& sc) {
   const MODEL_VARS& m = r.model;
   UnsthWork& w = sc.work;
   const double AL = c.AL, D = c.D;
-  const double EZ = std::exp(AL * Z / 2);
+  const double EZ = w.EZ(J);
   double K2 = 0, TR = 0, DELK = 0;
   int32_t K1 = 0;
   const int32_t NMAX = r.in.NMAX;
+  const int64_t node = (J - 1) * static_cast<int64_t>(w.SD.size());
   for (int32_t K = 1; K <= NMAX; ++K) {
     if (K > w.roots_filled) fill_root_factors(w, m, c, K);
+    if (K > w.node_filled(J)) fill_term_factors(w, m, c, J, Z, K);
     const double RK = m.R(K);
-    const double EX = edge_decay(w, m, e.slot, NMAX, K, e.TSTAR);
-    const double SD = w.SD(K);
-    const double ARG = RK * AL * (D - Z);
-    const double S1 = std::sin(ARG);
-    const double TOP = S1 * SD * EX;
+    const int64_t ek = edge_decay(w, m, e.slot, NMAX, K, e.TSTAR);
+    const double TOP = w.P1(node + K) * w.EX(ek);
     const double BOT = w.BOT(K);
     const double K2OLD = K2;
     K2 = K2 + TOP / BOT;
     DELK = std::fabs((K2 - K2OLD) / K2);
-    const double TRTOP1 = S1 + 2 * RK * std::cos(ARG);
-    const double TRTOP2 = w.TWORE(K) - EZ * TRTOP1;
-    const double TRTOP = TRTOP2 * (SD * EX);
+    const double TRTOP = w.TRTOP2(node + K) * w.SDEX(ek);
     const double TRBOT = (RK * RK + 0.25) * BOT;
     const double TROLD = TR;
     TR = TR + TRTOP / TRBOT;
@@ -132,12 +155,13 @@ EdgeResponse long_time(VeldraRun& r, const UnsCell& c, double Qp, int32_t I, dou
     sc.LCV = false;
     r.io.con.rec(e.label, K1, T1, e.TDIF, DELK, K2);
   }
-  const double F1 = 2 * (Qp - c.QA) * EZ * std::exp(-e.TSTAR / 4);
-  const double CK1 = Qp - (Qp - c.QLB) * std::exp(-AL * (D - Z));
+  const double E4 = std::exp(-e.TSTAR / 4);
+  const double F1 = 2 * (Qp - c.QA) * EZ * E4;
+  const double CK1 = Qp - (Qp - c.QLB) * w.EDZ(J);
   EdgeResponse out;
   out.K = CK1 - (2 * F1) * K2;
-  const double TR1 = Qp * (D - Z) - (Qp - c.QLB) * (1 - std::exp(-AL * (D - Z))) / AL;
-  const double TR2 = 2 * (Qp - c.QA) * std::exp(-e.TSTAR / 4) / AL;
+  const double TR1 = Qp * (D - Z) - (Qp - c.QLB) * (1 - w.EDZ(J)) / AL;
+  const double TR2 = 2 * (Qp - c.QA) * E4 / AL;
   out.TR = TR1 - TR2 * TR;
   sc.NMX1 = std::max(sc.NMX1, K1);
   sc.NMN1 = std::min(sc.NMN1, K1);
@@ -146,12 +170,12 @@ EdgeResponse long_time(VeldraRun& r, const UnsCell& c, double Qp, int32_t I, dou
 
 // Response of the edge of period M that lies TDIF before T1 (0 when not past).
 EdgeResponse edge_response(VeldraRun& r, const UnsCell& c, int32_t I, int32_t M, double T1,
-                           double Z, double CK0, Edge e, SeriesCount& sc) {
+                           int64_t J, double Z, double CK0, Edge e, SeriesCount& sc) {
   if (!(e.TDIF > kMinElapsed)) return {};
   e.TSTAR = c.TF * e.TDIF;
   const double Qp = r.model.Q(M);
-  if (e.TSTAR < r.model.SMT) return early_time(c, Qp, M, Z, CK0, e);
-  return long_time(r, c, Qp, I, T1, Z, e, sc);
+  if (e.TSTAR < r.model.SMT) return early_time(c, sc.work, Qp, M, J, Z, CK0, e);
+  return long_time(r, c, Qp, I, T1, J, Z, e, sc);
 }
 
 // Node above the base: conductivity, integrated term, head and water content.
@@ -159,7 +183,9 @@ EdgeResponse edge_response(VeldraRun& r, const UnsCell& c, int32_t I, int32_t M,
 void node_above_base(VeldraRun& r, const UnsCell& c, int32_t I, int32_t IPER, double T1,
                      int64_t J, double Z, SeriesCount& sc, double& TSTAR1, bool& has_tstar1) {
   MODEL_VARS& m = r.model;
-  const double CK0 = c.QA - (c.QA - c.CKS) * std::exp(-c.AL * (c.D - Z));
+  UnsthWork& w = sc.work;
+  if (w.node_filled(J) < 0) fill_node_factors(w, c, J, Z);
+  const double CK0 = c.QA - (c.QA - c.CKS) * w.EDZ(J);
   double KAS = 0, TRSA = 0, KBS = 0, TRSB = 0;
   for (int32_t M = 1; M <= IPER; ++M) {
     const double TDIF1 = T1 - r.in.CAPT(M);
@@ -168,8 +194,8 @@ void node_above_base(VeldraRun& r, const UnsCell& c, int32_t I, int32_t IPER, do
       has_tstar1 = true;
     }
     const EdgeResponse a =
-        edge_response(r, c, I, M, T1, Z, CK0, {"noncv_th1!", TDIF1, 0, true, 2 * M - 1}, sc);
-    const EdgeResponse b = edge_response(r, c, I, M, T1, Z, CK0,
+        edge_response(r, c, I, M, T1, J, Z, CK0, {"noncv_th1!", TDIF1, 0, true, 2 * M - 1}, sc);
+    const EdgeResponse b = edge_response(r, c, I, M, T1, J, Z, CK0,
                                          {"noncv_th2!", T1 - r.in.CAPT(M + 1), 0, false, 2 * M},
                       sc);
     KAS = KAS + a.K;
@@ -179,7 +205,7 @@ void node_above_base(VeldraRun& r, const UnsCell& c, int32_t I, int32_t IPER, do
   }
   if (T1 == 0) {
     m.KZ(J) = CK0;
-    m.TRZ(J) = c.QA * (c.D - Z) + (c.QA - c.CKS) * (std::exp(-c.AL * (c.D - Z)) - 1) / c.AL;
+    m.TRZ(J) = c.QA * (c.D - Z) + (c.QA - c.CKS) * (w.EDZ(J) - 1) / c.AL;
   } else {
     m.KZ(J) = KAS - KBS;
     m.TRZ(J) = TRSA - TRSB;
@@ -276,13 +302,30 @@ double water_table_rise(const VeldraRun& r, const UnsCell& c, int32_t I, double 
 }  // namespace
 
 void UnsthWork::size_for(int32_t NZS, int32_t NMAX, int32_t KPER) {
-  const int64_t n = static_cast<int64_t>(NZS) + 1;
-  VF.allocate(n);
-  VFA.allocate(n);
-  for (common::Array1<double>* a : {&SD, &BOT, &TWORE}) a->allocate(NMAX);
-  EX.allocate(2 * static_cast<int64_t>(KPER) * std::max(NMAX, 0));
+  const int64_t n = std::max(static_cast<int64_t>(NZS) + 1, int64_t{0});
+  const int64_t roots = std::max(NMAX, 0);
+  for (common::Array1<double>* a : {&VF, &VFA, &EZ, &EDZ, &EHDZ}) a->allocate(n);
+  for (common::Array1<double>* a : {&SD, &BOT, &TWORE}) a->allocate(roots);
+  for (common::Array1<double>* a : {&P1, &TRTOP2}) a->allocate(n * roots);
+  node_filled.allocate(n);
+  for (common::Array1<double>* a : {&EX, &SDEX}) a->allocate(2 * static_cast<int64_t>(KPER) * roots);
   filled.allocate(2 * static_cast<int64_t>(KPER));
+  key.clear();
 }
+
+namespace {
+
+// Keeps the cell factors of the work space when the values they were formed
+// from are the same as in the previous call, else marks them all unset.
+void keep_or_reset(UnsthWork& w, const VeldraRun& r, const UnsCell& c) {
+  const double head[] = {c.AL, c.D, c.ZINC, static_cast<double>(r.in.ZMIN),
+                         static_cast<double>(r.in.NZS)};
+  if (same_root_key(w.key, head, std::size(head), r.model.R, r.in.NMAX)) return;
+  w.roots_filled = 0;
+  std::fill(w.node_filled.vec().begin(), w.node_filled.vec().end(), -1);
+}
+
+}  // namespace
 
 void unsth(VeldraRun& r, int32_t I, int32_t /*J1*/, int32_t& NCC, int32_t IPER, double T1,
            int32_t& NMX1, bool& LCV, int ULOG, double VQT, double& DELH, int32_t& NMN1,
@@ -297,7 +340,7 @@ void unsth(VeldraRun& r, int32_t I, int32_t /*J1*/, int32_t& NCC, int32_t IPER, 
   }
   DELH = 0;
   if (n < 1) return;   // no depth nodes: no profile and no rise
-  work.roots_filled = 0;
+  keep_or_reset(work, r, c);
   std::fill(work.filled.vec().begin(), work.filled.vec().end(), 0);
   SeriesCount sc{NCC, NMX1, NMN1, LCV, work};
   double TSTAR1 = 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "common/array1.h"
 #include "veldra/setup/records.h"
@@ -10,13 +11,19 @@
 namespace veldra {
 
 // Work arrays of unsth, sized by the caller once per run: the storage
-// deficits of one call and the depth-independent factors of the series terms.
+// deficits of one call and the factors of the series terms.  The factors
+// that depend only on the cell (its roots, zone thickness, exponent and node
+// depths) are kept from call to call while those stay the same.
 struct UnsthWork {
   common::Array1<double> VF, VFA;   // NZS+1
-  common::Array1<double> SD, BOT, TWORE;   // per root, for the current call
-  common::Array1<double> EX;        // exp(-R(K)^2 t*) per period edge and root
-  common::Array1<int32_t> filled;   // roots with EX set, per period edge
+  common::Array1<double> SD, BOT, TWORE;   // per root
+  common::Array1<double> EZ, EDZ, EHDZ;    // per node
+  common::Array1<double> P1, TRTOP2;       // per node and root, root fastest
+  common::Array1<int32_t> node_filled;     // roots with P1 / TRTOP2 set, per node (-1: none, node factors unset)
+  common::Array1<double> EX, SDEX;  // exp(-R(K)^2 t*) and sin(R AL D) times it, per period edge and root
+  common::Array1<int32_t> filled;   // roots with EX set, per period edge, for the current call
   int32_t roots_filled = 0;
+  std::vector<double> key;          // what the kept factors were formed from
   void size_for(int32_t NZS, int32_t NMAX, int32_t KPER);
 };
 

@@ -19,7 +19,9 @@ struct StepProbe {
   common::Array1<double> DHWT, RF;
   int32_t NCCS = 0, NMX = -1;
   bool LCVS = true;
+  veldra::PstpWork work;
   explicit StepProbe(Params p = base()) : run(p) {
+    work.size_for(p.NZS, p.NTS);
     DHWT.allocate(p.NTS + 1, 0.0);
     RF.allocate(p.NZS + 1, 0.0);
     for (int64_t J = 1; J <= p.NZS + 1; ++J) {
@@ -41,7 +43,7 @@ struct StepProbe {
     for (int32_t M = 1; M <= IPER + 1; ++M) r().model.TCAP(M) = T0 * (M - 1) / std::max(IPER, 1);
     auto* f = finite ? &veldra::pstpf : &veldra::pstpi;
     f(r(), veldra::kUProfile, DHWT, r().grids.DEPTH(1), "", veldra::kULog, 1, IPER, RF, NCCS, LCVS,
-      NMX, T0, JF);
+      NMX, T0, JF, work);
   }
 };
 

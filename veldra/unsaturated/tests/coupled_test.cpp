@@ -253,3 +253,90 @@ TEST(veldra_unsaturated_driver, LateralDrainageByFlowKeyword) {
 }
 
 }  // namespace
+
+namespace {
+
+// Results of cell 2 of a two-cell run whose cell 1 is set by `first`.
+struct CellTwo {
+  std::vector<float> slots;
+  std::vector<double> P, PTRAN, THZ;
+};
+
+CellTwo cell_two(void (*driver)(veldra::VeldraRun&, int32_t, int, int, int32_t&, int32_t&,
+                                const std::string&),
+                 float slope1, float depth1) {
+  Params p;
+  p.cells = 2;
+  p.NOUT = 2;
+  p.NTS = 8;
+  p.RIZERO = 1e-7f;
+  CoupledRun run(p);
+  veldra::VeldraRun& r = run.r;
+  r.grids.SLO(1) = slope1 * veldra::kDG2RAD;
+  r.grids.DEPTH(1) = depth1;
+  r.model.JSAV(5) = 1;
+  r.model.JSAV(9) = 2;
+  r.in.LLUS = r.in.LPS0 = r.in.OUTP[7] = true;
+  int32_t NCC = 0, NCCS = 0;
+  driver(r, 2, veldra::kULog, veldra::kUProfile, NCC, NCCS, kPROFIL);
+  CellTwo out;
+  for (int32_t k = 1; k <= 2; ++k)
+    for (auto* a : {&r.grids.FSMIN, &r.grids.ZFMIN, &r.grids.PMIN})
+      out.slots.push_back((*a)(veldra::slot_index(2, k, 2)));
+  for (int64_t K = 1; K <= 8; ++K) out.slots.push_back(r.grids.RIK1(veldra::slot_index(2, K, 2)));
+  out.P = r.model.P.vec();
+  out.PTRAN = r.model.PTRAN.vec();
+  out.THZ = r.model.THZ.vec();
+  return out;
+}
+
+// A cell's results do not depend on the cell computed before it: one that
+// repeats the same thickness and slope, one that differs, or a flat one.
+TEST(veldra_unsaturated_driver, CellResultsDoNotDependOnThePreviousCell) {
+  for (auto* driver : {&veldra::unsfin, &veldra::unsinf}) {
+    const CellTwo alone = cell_two(driver, 5.0f, 1.5f);   // cell 1 flat
+    const CellTwo same = cell_two(driver, 30.0f, 1.5f);
+    const CellTwo other = cell_two(driver, 38.0f, 1.1f);
+    for (const CellTwo* c : {&same, &other}) {
+      EXPECT_EQ(c->slots, alone.slots);
+      EXPECT_EQ(c->P, alone.P);
+      EXPECT_EQ(c->PTRAN, alone.PTRAN);
+      EXPECT_EQ(c->THZ, alone.THZ);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// With the background rate added, the surface flux of every analysed cell is
+// KS (RIK + RIKZERO): the cell without an unsaturated zone gets it in its
+// basal-flux slots, and a sum above KS is logged.
+TEST(veldra_unsaturated_driver, BackgroundRateAddedToTheSurfaceFlux) {
+  for (const bool BKGROF : {false, true}) {
+    Params p;
+    p.cells = 2;
+    p.RIZERO = 1e-7f;
+    p.RIK = 0.995f;
+    CoupledRun run(p);
+    veldra::VeldraRun& r = run.r;
+    r.grids.DEPTH(2) = 0.4f;   // inside the capillary fringe: saturated routine
+    r.in.BKGROF = BKGROF;
+    r.in.OUTP[7] = true;
+    int32_t NCC = 0, NCCS = 0;
+    veldra::unsfin(r, 2, veldra::kULog, veldra::kUProfile, NCC, NCCS, kPROFIL);
+    const float RIKZERO = r.grids.RIKZERO(1);
+    const float Q = BKGROF ? p.KS * (p.RIK + RIKZERO) : p.KS * p.RIK;
+    const float want[] = {Q / p.KS, Q / p.KS, 0.0f, 0.0f, 0.0f};   // rain until 3600 s
+    for (int64_t K = 1; K <= 5; ++K)
+      EXPECT_EQ(r.grids.RIK1(veldra::slot_index(2, K, 2)), want[K - 1]) << BKGROF << " step " << K;
+    const std::vector<std::string> log = lines_of(run.log());
+    const int64_t warned = std::count_if(log.begin(), log.end(), [](const std::string& l) {
+      return l.rfind(" *q>Ks!", 0) == 0;
+    });
+    EXPECT_EQ(warned, BKGROF ? 2 : 0);   // one per analysed cell
+  }
+}
+
+}  // namespace

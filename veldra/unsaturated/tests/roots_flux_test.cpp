@@ -100,9 +100,11 @@ struct FluxProbe {
     r.model.QMAX = p.KS * p.RIK;
     const double B = std::cos(r.grids.SLO(1));
     veldra::roots(r.in.NMAX, r.model.R, DUSZ, p.ALP * B * B, r.model.EPS, r.model.PI);
+    work.size_for(p.NMAX);
   }
+  veldra::FluxWork work;
   double at(double t) {
-    veldra::flux(run.r, 1, run.r.model.KPER, t, 1, LCV, NCC, run.r.grids.NVU(1), false);
+    veldra::flux(run.r, 1, run.r.model.KPER, t, 1, LCV, NCC, run.r.grids.NVU(1), false, work);
     return run.r.model.QT;
   }
 };

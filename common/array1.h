@@ -3,15 +3,27 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 namespace common {
 
+// False when a block of `bytes` is larger than the memory the machine can
+// still give (available memory plus free swap).  Small blocks are not checked.
+bool allocation_fits(uint64_t bytes);
+
 template <class T>
 class Array1 {
  public:
-  // A negative count gives an empty array.
-  void allocate(int64_t n, const T& init = T{}) { v_.assign(n > 0 ? static_cast<size_t>(n) : 0, init); }
+  // A negative count gives an empty array.  Every element is written at once,
+  // so a count that cannot fit (a typing error in a count) is refused as an
+  // allocation failure instead of running the machine out of memory.
+  void allocate(int64_t n, const T& init = T{}) {
+    const size_t count = n > 0 ? static_cast<size_t>(n) : 0;
+    if (count > SIZE_MAX / sizeof(T) || !allocation_fits(uint64_t{count} * sizeof(T)))
+      throw std::bad_alloc();
+    v_.assign(count, init);
+  }
   void release() { std::vector<T>().swap(v_); }
   T& operator()(int64_t i) { return v_[static_cast<size_t>(i - 1)]; }
   const T& operator()(int64_t i) const { return v_[static_cast<size_t>(i - 1)]; }

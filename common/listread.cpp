@@ -9,8 +9,6 @@ namespace common {
 
 namespace {
 
-enum class Tok { value, null, slash, eof };
-
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // A token ends at a blank, comma or slash (tabs are blanks by now); a quoted one
@@ -57,154 +55,141 @@ std::string quoted_text(std::string_view tok) {
 
 }  // namespace
 
-// Scanner of one read statement: the current record and what is pending in it.
-struct ListRead::State {
-  explicit State(TextIn& t) : in(t) {}
-  TextIn& in;
-  std::string_view line;
-  size_t pos = 0;
-  bool have_line = false;
-  bool after_value = false;  // a value ended and no comma has closed it yet
-  bool slashed = false;
-  int32_t repeat = 0;        // items still to take from an r* group
-  bool repeat_null = false;
-  std::string_view repeat_tok;
+// An r* prefix: r - 1 more items of the same value (or null) are pending.
+ListRead::State::Tok ListRead::State::split_repeat(std::string_view& tok) {
+  size_t i = 0;
+  while (i < tok.size() && is_digit(tok[i])) ++i;
+  if (i == 0 || i == tok.size() || tok[i] != '*') return Tok::value;
+  int32_t r = 0;
+  const auto res = std::from_chars(tok.data(), tok.data() + i, r);
+  if (res.ec != std::errc() || r < 1) {
+    in.set_error("bad repeat count \"" + std::string(tok) + "\"");
+    repeat = -1;
+    return Tok::eof;
+  }
+  repeat_tok = tok.substr(i + 1);
+  repeat_null = repeat_tok.empty();
+  repeat = r - 1;
+  tok = repeat_tok;
+  return repeat_null ? Tok::null : Tok::value;
+}
 
-  Tok split_repeat(std::string_view& tok) {
-    size_t i = 0;
-    while (i < tok.size() && is_digit(tok[i])) ++i;
-    if (i == 0 || i == tok.size() || tok[i] != '*') return Tok::value;
-    int32_t r = 0;
-    const auto res = std::from_chars(tok.data(), tok.data() + i, r);
-    if (res.ec != std::errc() || r < 1) {
-      in.set_error("bad repeat count \"" + std::string(tok) + "\"");
-      repeat = -1;
-      return Tok::eof;
-    }
-    repeat_tok = tok.substr(i + 1);
-    repeat_null = repeat_tok.empty();
-    repeat = r - 1;
+// Next item of the statement; Tok::eof with repeat < 0 is a bad repeat count.
+ListRead::State::Tok ListRead::State::next(std::string_view& tok) {
+  if (slashed) return Tok::slash;
+  if (repeat > 0) {
+    --repeat;
     tok = repeat_tok;
     return repeat_null ? Tok::null : Tok::value;
   }
-
-  // Next item of the statement; Tok::eof with repeat < 0 is a bad repeat count.
-  Tok next(std::string_view& tok) {
-    if (slashed) return Tok::slash;
-    if (repeat > 0) {
-      --repeat;
-      tok = repeat_tok;
-      return repeat_null ? Tok::null : Tok::value;
-    }
-    if (!have_line) {
+  if (!have_line) {
+    if (!in.next_line(line)) return Tok::eof;
+    have_line = true;
+    pos = 0;
+  }
+  for (;;) {
+    while (pos < line.size() && line[pos] == ' ') ++pos;
+    if (pos == line.size()) {
       if (!in.next_line(line)) return Tok::eof;
-      have_line = true;
       pos = 0;
+      continue;
     }
-    for (;;) {
-      while (pos < line.size() && line[pos] == ' ') ++pos;
-      if (pos == line.size()) {
-        if (!in.next_line(line)) return Tok::eof;
-        pos = 0;
+    const char c = line[pos];
+    if (c == ',') {
+      ++pos;
+      if (after_value) {
+        after_value = false;
         continue;
       }
-      const char c = line[pos];
-      if (c == ',') {
-        ++pos;
-        if (after_value) {
-          after_value = false;
-          continue;
-        }
-        return Tok::null;
-      }
-      if (c == '/') {
-        slashed = true;
-        return Tok::slash;
-      }
-      const size_t e = token_end(line, pos);
-      tok = line.substr(pos, e - pos);
-      pos = e;
-      after_value = true;
-      if (is_digit(c)) return split_repeat(tok);
-      return Tok::value;
+      return Tok::null;
     }
-  }
-
-  // Status of an item that was not a value: null and slash leave it unchanged.
-  ReadStatus non_value(Tok t) const {
-    if (t == Tok::eof) return repeat < 0 ? ReadStatus::error : ReadStatus::eof;
-    return ReadStatus::ok;
-  }
-
-  ReadStatus bad(const char* what, std::string_view tok) {
-    in.set_error(std::string(what) + " \"" + std::string(tok) + "\"");
-    return ReadStatus::error;
-  }
-
-  ReadStatus take(int32_t& v) {
-    std::string_view tok;
-    const Tok t = next(tok);
-    if (t != Tok::value) return non_value(t);
-    return parse_int32(tok, v) ? ReadStatus::ok : bad("bad integer", tok);
-  }
-
-  template <class Real>
-  ReadStatus take_real(Real& v) {
-    std::string_view tok;
-    const Tok t = next(tok);
-    if (t != Tok::value) return non_value(t);
-    // Plain numbers go straight to from_chars; anything else through the full grammar.
-    const char* first = tok.data();
-    const char* last = first + tok.size();
-    if (!tok.empty() && (is_digit(tok[0]) || tok[0] == '.' ||
-                         (tok[0] == '-' && tok.size() > 1 && (is_digit(tok[1]) || tok[1] == '.')))) {
-      Real x;
-      const auto r = std::from_chars(first, last, x, std::chars_format::general);
-      if (r.ec == std::errc() && r.ptr == last) {
-        v = x;
-        return ReadStatus::ok;
-      }
+    if (c == '/') {
+      slashed = true;
+      return Tok::slash;
     }
-    return parse_real(tok, v) ? ReadStatus::ok : bad("bad real number", tok);
-  }
-
-  ReadStatus take(bool& flag) {
-    std::string_view tok;
-    const Tok t = next(tok);
-    if (t != Tok::value) return non_value(t);
-    size_t i = 0;
-    if (i < tok.size() && tok[i] == '.') ++i;
-    flag = i < tok.size() && (tok[i] == 'T' || tok[i] == 't');
-    return ReadStatus::ok;
-  }
-
-  ReadStatus take(Field f) {
-    std::string_view tok;
-    const Tok t = next(tok);
-    if (t != Tok::value) return non_value(t);
-    if (tok[0] == '\'' || tok[0] == '"')
-      f.s = pad(quoted_text(tok), f.len);
-    else
-      f.s = pad(tok, f.len);
-    return ReadStatus::ok;
-  }
-};
-
-ListRead::ListRead(TextIn& in) : st_(std::make_unique<State>(in)) {}
-
-// A statement without items still passes over one record.
-ListRead::~ListRead() {
-  if (!st_->have_line) {
-    std::string_view skipped;
-    st_->in.next_line(skipped);
+    const size_t e = token_end(line, pos);
+    tok = line.substr(pos, e - pos);
+    pos = e;
+    after_value = true;
+    if (is_digit(c)) return split_repeat(tok);
+    return Tok::value;
   }
 }
 
-ReadStatus ListRead::get(int32_t& v) { return st_->take(v); }
-ReadStatus ListRead::get(float& v) { return st_->take_real(v); }
-ReadStatus ListRead::get(double& v) { return st_->take_real(v); }
-ReadStatus ListRead::get(bool& flag) { return st_->take(flag); }
-ReadStatus ListRead::get(Field f) { return st_->take(f); }
+// Status of an item that was not a value: null and slash leave it unchanged.
+ReadStatus ListRead::State::non_value(Tok t) const {
+  if (t == Tok::eof) return repeat < 0 ? ReadStatus::error : ReadStatus::eof;
+  return ReadStatus::ok;
+}
+
+ReadStatus ListRead::State::bad(const char* what, std::string_view tok) {
+  in.set_error(std::string(what) + " \"" + std::string(tok) + "\"");
+  return ReadStatus::error;
+}
+
+ReadStatus ListRead::State::take(int32_t& v) {
+  std::string_view tok;
+  const Tok t = next(tok);
+  if (t != Tok::value) return non_value(t);
+  return parse_int32(tok, v) ? ReadStatus::ok : bad("bad integer", tok);
+}
+
+template <class Real>
+ReadStatus ListRead::State::take_real(Real& v) {
+  std::string_view tok;
+  const Tok t = next(tok);
+  if (t != Tok::value) return non_value(t);
+  // Plain numbers go straight to from_chars; anything else through the full grammar.
+  const char* first = tok.data();
+  const char* last = first + tok.size();
+  if (!tok.empty() && (is_digit(tok[0]) || tok[0] == '.' ||
+                       (tok[0] == '-' && tok.size() > 1 && (is_digit(tok[1]) || tok[1] == '.')))) {
+    Real x;
+    const auto r = std::from_chars(first, last, x, std::chars_format::general);
+    if (r.ec == std::errc() && r.ptr == last) {
+      v = x;
+      return ReadStatus::ok;
+    }
+  }
+  return parse_real(tok, v) ? ReadStatus::ok : bad("bad real number", tok);
+}
+
+ReadStatus ListRead::State::take(bool& flag) {
+  std::string_view tok;
+  const Tok t = next(tok);
+  if (t != Tok::value) return non_value(t);
+  size_t i = 0;
+  if (i < tok.size() && tok[i] == '.') ++i;
+  flag = i < tok.size() && (tok[i] == 'T' || tok[i] == 't');
+  return ReadStatus::ok;
+}
+
+ReadStatus ListRead::State::take(Field f) {
+  std::string_view tok;
+  const Tok t = next(tok);
+  if (t != Tok::value) return non_value(t);
+  if (tok[0] == '\'' || tok[0] == '"')
+    f.s = pad(quoted_text(tok), f.len);
+  else
+    f.s = pad(tok, f.len);
+  return ReadStatus::ok;
+}
+
+ListRead::ListRead(TextIn& in) : st_(in) {}
+
+// A statement without items still passes over one record.
+ListRead::~ListRead() {
+  if (!st_.have_line) {
+    std::string_view skipped;
+    st_.in.next_line(skipped);
+  }
+}
+
+ReadStatus ListRead::get(int32_t& v) { return st_.take(v); }
+ReadStatus ListRead::get(float& v) { return st_.take_real(v); }
+ReadStatus ListRead::get(double& v) { return st_.take_real(v); }
+ReadStatus ListRead::get(bool& flag) { return st_.take(flag); }
+ReadStatus ListRead::get(Field f) { return st_.take(f); }
 
 namespace {
 template <class T>

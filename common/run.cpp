@@ -1,5 +1,6 @@
 #include "common/run.h"
 
+#include <fcntl.h>
 #include <fenv.h>
 #include <unistd.h>
 
@@ -13,7 +14,21 @@
 
 namespace common {
 
+namespace {
+// A program started with a console descriptor closed gets /dev/null there:
+// otherwise the first file it opens would take that number and receive the
+// console records.
+void keep_console_descriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    const int n = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (n >= 0 && n != fd) ::close(n);  // lower numbers are open, so n is fd
+  }
+}
+}  // namespace
+
 Io::Io() {
+  keep_console_descriptors();
   con.open_stdout();
   kbd.open_stdin();
   kbd.tie(&con);

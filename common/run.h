@@ -34,7 +34,7 @@ class Channels {
 
 // Everything a program talks through.  One per program run, passed by reference.
 struct Io {
-  Io();                 // console attached to stdin / stdout
+  Io();                 // console attached to stdin / stdout (/dev/null where closed)
   TextOut con;          // console output
   TextIn kbd;           // console input
   Channels ch;
@@ -97,8 +97,10 @@ void log_date_time(TextOut& log, const ClockReading& c, std::string_view date_ke
 int run_program(Io& io, const std::function<void()>& body, std::string_view program,
                 bool veldra_report = false);
 
-// Fatal signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) write "? " lines
-// naming `program` on stderr and exit 255.
+// Fatal signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) write out the
+// pending output of every open file, then "? " lines naming `program` on
+// stderr, and exit 255.  SIGPIPE is ignored: a closed console pipe is a
+// failed write (a fatal run-time error).
 void install_fatal_signal_report(const char* program);
 
 // 32-bit truncation toward zero that is never undefined: ok=false (and INT32_MIN)

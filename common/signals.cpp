@@ -2,6 +2,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "common/pending.h"
 #include "common/run.h"
 
 namespace common {
@@ -11,6 +12,9 @@ namespace {
 // A signal handler can reach only static storage; this holds the program name
 // written by install_fatal_signal_report and read by the handler alone.
 char g_program[64];
+// Set while the handler writes out pending file output: a second fault there
+// (a damaged buffer) must still end with the report, not loop or die silently.
+volatile sig_atomic_t g_flushing = 0;
 
 void put(const char* s) {
   const size_t n = strlen(s);
@@ -29,6 +33,11 @@ const char* signal_name(int sig) {
 }
 
 extern "C" void on_fatal_signal(int sig) {
+  // The log and other files keep what the run wrote before the fault.
+  if (g_flushing == 0) {
+    g_flushing = 1;
+    detail::write_pending_outputs();
+  }
   put("? Program received signal ");
   put(signal_name(sig));
   put("\n? ");
@@ -52,8 +61,11 @@ void install_fatal_signal_report(const char* program) {
   struct sigaction sa {};
   sa.sa_handler = on_fatal_signal;
   sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_ONSTACK | SA_RESETHAND;
+  sa.sa_flags = SA_ONSTACK | SA_NODEFER;
   for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(sig, &sa, nullptr);
+  // A console pipe closed by its reader is then a failed write, reported with
+  // the files closed properly, instead of a silent end that loses the log.
+  signal(SIGPIPE, SIG_IGN);
 }
 
 }  // namespace common

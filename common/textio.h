@@ -71,6 +71,8 @@ class ListRead {
  public:
   explicit ListRead(TextIn& in);
   ~ListRead();
+  ListRead(const ListRead&) = delete;
+  ListRead& operator=(const ListRead&) = delete;
   ReadStatus get(int32_t& v);
   ReadStatus get(float& v);
   ReadStatus get(double& v);
@@ -78,8 +80,32 @@ class ListRead {
   ReadStatus get(Field f);
 
  private:
-  struct State;
-  std::unique_ptr<State> st_;
+  // The scanner of the statement, held inline: a statement is read per grid row
+  // and per list record, so it must cost no heap allocation.
+  struct State {
+    enum class Tok { value, null, slash, eof };
+    explicit State(TextIn& t) : in(t) {}
+    TextIn& in;
+    std::string_view line;
+    size_t pos = 0;
+    bool have_line = false;
+    bool after_value = false;  // a value ended and no comma has closed it yet
+    bool slashed = false;
+    int32_t repeat = 0;        // items still to take from an r* group
+    bool repeat_null = false;
+    std::string_view repeat_tok;
+
+    Tok split_repeat(std::string_view& tok);
+    Tok next(std::string_view& tok);
+    ReadStatus non_value(Tok t) const;
+    ReadStatus bad(const char* what, std::string_view tok);
+    ReadStatus take(int32_t& v);
+    template <class Real>
+    ReadStatus take_real(Real& v);
+    ReadStatus take(bool& flag);
+    ReadStatus take(Field f);
+  };
+  State st_;
 };
 
 // One read statement of all the items given; stops at the first item that fails.

@@ -17,6 +17,12 @@ void bad_read(Io& io) {
 }
 
 void body(Io& io, const std::string& mode) {
+  if (mode == "log-first") {  // as the utilities do: the log exists before any console line
+    if (!io.ch.open_out(12, "log.txt")) stop_error("no log");
+    io.ch.out(12).rec("log start");
+    io.con.rec("console line");
+    stop_normal();
+  }
   io.con.rec("probe ", mode);
   if (mode == "normal") stop_normal("0");
   if (mode == "normal-blank") stop_normal();
@@ -43,7 +49,14 @@ void body(Io& io, const std::string& mode) {
     must(read_console_line(io, Field{name, 9}), io.kbd, "*");
     io.con.rec("[", name, "]");
   }
-  if (mode == "segv") std::raise(SIGSEGV);
+  if (mode == "segv") {
+    // Output still in the buffers when the fault hits must reach the files.
+    if (!io.ch.open_out(12, "log.txt")) stop_error("no log");
+    io.ch.out(12).rec("log line ", 1);
+    io.ch.out(12).rec("log line ", 2);
+    io.con.write(" partial console text");
+    std::raise(SIGSEGV);
+  }
 }
 
 }  // namespace

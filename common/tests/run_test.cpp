@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/array1.h"
 #include "common/run.h"
 
 namespace {
@@ -37,6 +38,34 @@ TEST(common_run, TruncI32NeverUndefined) {
   }
 }
 
+// Figure of /proc/meminfo in kB, 0 when not there.
+uint64_t meminfo_kb(const std::string& key) {
+  std::ifstream f("/proc/meminfo");
+  std::string k;
+  uint64_t v = 0;
+  while (f >> k >> v) {
+    if (k == key) return v;
+    f.ignore(64, '\n');
+  }
+  return 0;
+}
+
+// A count typed wrong must fail as an allocation, not fill memory until the
+// kernel kills the run with the log unwritten.
+TEST(common_array1, CountBeyondAvailableMemoryIsRefusedAtOnce) {
+  const uint64_t avail_kb = meminfo_kb("MemAvailable:") + meminfo_kb("SwapFree:");
+  if (avail_kb == 0) GTEST_SKIP() << "no /proc/meminfo";
+  common::Array1<float> a;
+  const int64_t too_many = static_cast<int64_t>((avail_kb * 1024 + (uint64_t{2} << 30)) / sizeof(float));
+  EXPECT_THROW(a.allocate(too_many), std::bad_alloc);
+  EXPECT_FALSE(a.allocated());
+  a.allocate(int64_t{300} << 18, 1.5f);  // 300 MiB: checked, and it fits
+  EXPECT_EQ(a.size(), int64_t{300} << 18);
+  EXPECT_EQ(a(a.size()), 1.5f);
+  a.allocate(-3);
+  EXPECT_EQ(a.size(), 0);
+}
+
 TEST(common_run, StopsThrow) {
   try {
     common::stop_error("-10");
@@ -62,15 +91,16 @@ std::string slurp(const std::string& p) {
   return s.str();
 }
 
-// `then` runs after the probe on the same console input (a script feeding several programs).
+// `then` runs after the probe on the same console input (a script feeding several programs);
+// `console` is an extra shell redirection of the probe alone.
 ProbeRun probe(const std::string& mode, const std::string& input, const std::string& bad_txt = "",
-               const std::string& then = "true") {
+               const std::string& then = "true", const std::string& console = "") {
   char tmpl[] = "/tmp/common_probe_XXXXXX";
   const std::string dir = mkdtemp(tmpl);
   std::ofstream(dir + "/stdin", std::ios::binary) << input;
   if (!bad_txt.empty()) std::ofstream(dir + "/bad.txt", std::ios::binary) << bad_txt;
   const std::string cmd = "cd '" + dir + "' && { '" COMMON_PROBE "' " + mode +
-                          "; status=$?; " + then + "; exit $status; } <stdin >stdout 2>stderr";
+                          " " + console + "; status=$?; " + then + "; exit $status; } <stdin >stdout 2>stderr";
   const int raw = std::system(cmd.c_str());
   ProbeRun r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir + "/stdout"), slurp(dir + "/stderr"),
         slurp(dir + "/log.txt")};
@@ -146,11 +176,47 @@ TEST(common_run, ConsoleTakesOnlyTheLinesItReads) {
   EXPECT_EQ(r.out, " probe typed\n Type name\n [first    ]\n [second   ]\nleft for the next program\n");
 }
 
-TEST(common_run, FatalSignalReport) {
+TEST(common_run, ClosedConsoleIsNeverTakenByAFile) {
+  const ProbeRun r = probe("log-first", "", "", "true", ">&-");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.log, " log start\n");
+}
+
+TEST(common_run, ConsolePipeClosedByItsReaderIsAFailedWrite) {
+  // The reader is gone before the first record: no silent end by SIGPIPE.
+  char tmpl[] = "/tmp/common_probe_XXXXXX";
+  const std::string dir = mkdtemp(tmpl);
+  const std::string err_path = dir + "/stderr";
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  close(fds[0]);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], 1);
+    freopen(err_path.c_str(), "w", stderr);
+    freopen("/dev/null", "r", stdin);
+    execl(COMMON_PROBE, "common_probe", "normal", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  int raw = 0;
+  waitpid(pid, &raw, 0);
+  EXPECT_TRUE(WIFEXITED(raw)) << "ended by signal " << WTERMSIG(raw);
+  EXPECT_EQ(WEXITSTATUS(raw), 255);
+  EXPECT_EQ(slurp(err_path),
+            "? Run-time error: write failed on stdout: Broken pipe\n? WRITE on channel *\n");
+  std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+TEST(common_run, FatalSignalKeepsBufferedOutput) {
   const ProbeRun r = probe("segv", "");
   EXPECT_EQ(r.status, 255);
-  EXPECT_EQ(r.err.rfind("? Program received signal SIGSEGV", 0), 0u) << r.err;
-  EXPECT_NE(r.err.find("? probe: diagnostic report"), std::string::npos);
+  EXPECT_EQ(r.err,
+            "? Program received signal SIGSEGV (invalid memory reference)\n"
+            "? probe: diagnostic report\n"
+            "? probe: the run was ended by this signal; results not yet written are lost\n");
+  EXPECT_EQ(r.log, " log line   1\n log line   2\n");
+  EXPECT_EQ(r.out, " probe segv\n partial console text");
 }
 
 }  // namespace

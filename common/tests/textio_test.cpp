@@ -114,6 +114,11 @@ TEST(common_textio, LargeOutputIsComplete) {
       out.record(line);
       expect += line + "\n";
     }
+    // One piece larger than the output buffer, then a record right after it.
+    const std::string wide(150000, 'x');
+    out.write(wide);
+    out.record(" end");
+    expect += wide + " end\n";
   }  // the destructor writes what is left
   EXPECT_EQ(slurp(p), expect);
 }

@@ -5,8 +5,8 @@
 // program for brenik, pelland and satfin (three output times).  Each run is
 // compared with a floor: a bare loop making as many derfc (and exp) calls as
 // that model's series and closed forms need for these inputs, the count taken
-// from the model's own series on the same cells.
-#include <chrono>
+// from the model's own series on the same cells.  Times are processor seconds,
+// the best of three runs.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +16,9 @@
 #include <vector>
 #include <algorithm>
 
+#include <sys/resource.h>
+#include <sys/time.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "veldra/saturated/calerf.h"
@@ -24,7 +27,20 @@
 #include "veldra/saturated/series.h"
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+
+// Processor time, not wall time: on a shared machine waiting for a core would
+// otherwise count as work, in the program and in the floor loop alike.
+double own_cpu_seconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
+double children_cpu_seconds() {
+  rusage ru{};
+  getrusage(RUSAGE_CHILDREN, &ru);
+  const auto sec = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec); };
+  return sec(ru.ru_utime) + sec(ru.ru_stime);
+}
 
 namespace {
 
@@ -68,14 +84,14 @@ void write_inputs(const fs::path& dir, int64_t rows, int64_t cols, int32_t mmax,
   f << "\nlskip\nF\nlany\nF\nllus\nF\nlps0\nF\no8\nF\nflowdir\nslope\nbkgrof\nF\n";
 }
 
-// Best of two runs: the machine may be shared.
+// Best of three runs: the machine may be shared.
 double run_program(const std::string& veldra, const fs::path& dir) {
   const std::string cmd = "cd '" + dir.string() + "' && '" + veldra + "' < /dev/null > console.txt 2> err.txt";
   double best = 1e300;
-  for (int k = 0; k < 2; ++k) {
-    const auto t0 = Clock::now();
+  for (int k = 0; k < 3; ++k) {
+    const double t0 = children_cpu_seconds();
     const int rc = std::system(cmd.c_str());
-    best = std::min(best, std::chrono::duration<double>(Clock::now() - t0).count());
+    best = std::min(best, children_cpu_seconds() - t0);
     if (rc != 0) std::fprintf(stderr, "veldra failed (%d) in %s\n", rc, dir.c_str());
   }
   return best;
@@ -135,16 +151,23 @@ struct CountingTally {
 
 // Series term pairs of the finite-depth model at the step times `times`
 // (single_time: brenik's rules).
+// (single_time: brenik's rules; otherwise the multistep driver's, whose series
+// results are kept per cell, so a repeated elapsed time costs nothing).
 int64_t finite_terms(veldra::VeldraRun& r, const double* times, int nt, bool single_time) {
   CountingTally counting;
   veldra::SeriesTally& tally = counting.tally;
+  veldra::ResponseCache cache;
+  cache.reserve(kNZS + 1, std::min<int64_t>(static_cast<int64_t>(nt) * (r.in.NPER + 1), 1024));
   for (int32_t I = 1; I <= r.in.IMAX; ++I) {
     if (veldra::is_flat(r, I)) continue;
     const veldra::CellSetup cs = veldra::cell_setup(r, I);
     const veldra::FiniteDepthSeries s(kDIF, cs.B1, kZMAX, r.in.MMAX, r.model.PI);
+    cache.next_cell();
     for (int k = 0; k < nt; ++k) {
       double Z = r.in.ZMIN;
-      for (int J = 0; J <= kNZS; ++J, Z += cs.ZINC) veldra::finite_sum(r, s, I, times[k], Z, single_time, tally);
+      for (int J = 0; J <= kNZS; ++J, Z += cs.ZINC)
+        veldra::finite_sum(r, s, I, times[k], Z, single_time, tally,
+                           {single_time ? nullptr : &cache, J + 1});
     }
   }
   return tally.terms;
@@ -168,11 +191,14 @@ std::vector<double> sample_arguments(veldra::VeldraRun& r, const double* times, 
   std::vector<double> args;
   CountingTally counting;
   veldra::SeriesTally& tally = counting.tally;
+  veldra::ResponseCache seen;   // elapsed times already sampled at a node of the cell
+  seen.reserve(kNZS + 1, static_cast<int64_t>(nt) * 4);
   for (int32_t I = 1; I <= r.in.IMAX; I += 499) {
     if (veldra::is_flat(r, I)) continue;
     const veldra::CellSetup cs = veldra::cell_setup(r, I);
     const veldra::FiniteDepthSeries s(kDIF, cs.B1, kZMAX, r.in.MMAX, r.model.PI);
     const double den = veldra::infinite_scale(kDIF, cs.B1);
+    seen.next_cell();
     for (int k = 0; k < nt; ++k) {
       double Z = r.in.ZMIN;
       for (int J = 0; J <= kNZS; ++J, Z += cs.ZINC) {
@@ -180,6 +206,10 @@ std::vector<double> sample_arguments(veldra::VeldraRun& r, const double* times, 
           const double t = single_time ? static_cast<float>(static_cast<float>(times[k]) - kCAPT[b - 1])
                                        : times[k] - kCAPT[b - 1];
           if (!(t > 0)) continue;
+          if (finite && !single_time) {
+            if (seen.find(J + 1, t)) continue;
+            seen.insert(J + 1, t, 0);
+          }
           if (!finite) {
             if (Z > 0) args.push_back(1 / std::sqrt(t / (Z * Z / den)));
             continue;
@@ -203,18 +233,20 @@ double floor_once(const std::vector<double>& args, int64_t n_derfc, int64_t n_ex
   volatile double sink = 0;
   double acc = 0;
   const size_t m = args.size();
-  const auto t0 = Clock::now();
+  const double t0 = own_cpu_seconds();
   size_t k = 0;
   for (int64_t i = 0; i < n_derfc; ++i, k = k + 1 == m ? 0 : k + 1) acc += veldra::derfc(args[k]);
   for (int64_t i = 0; i < n_exp; ++i, k = k + 1 == m ? 0 : k + 1) acc += std::exp(-args[k] * args[k]);
   sink = acc;
   (void)sink;
-  return std::chrono::duration<double>(Clock::now() - t0).count();
+  return own_cpu_seconds() - t0;
 }
 
 double floor_loop(const std::vector<double>& args, int64_t n_derfc, int64_t n_exp) {
   if (args.empty()) return 0;
-  return std::min(floor_once(args, n_derfc, n_exp), floor_once(args, n_derfc, n_exp));
+  double best = floor_once(args, n_derfc, n_exp);
+  for (int k = 0; k < 2; ++k) best = std::min(best, floor_once(args, n_derfc, n_exp));
+  return best;
 }
 
 void report(const char* what, double secs, double floor, int64_t cells) {

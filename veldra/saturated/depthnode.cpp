@@ -97,17 +97,4 @@ FsTerms::FsTerms(const VeldraRun& r, const CellSetup& cs)
       TANPHI(cs.TANPHI),
       none(std::fabs(cs.A1) <= kSp1em5) {}
 
-double FsTerms::fc(double Z, ZRule rule) const {
-  if (none) return 0.0;
-  const double Zc = rule == ZRule::floored ? std::max(Z, kSp1em30) : Z;
-  return C / (UWS * Zc * A1 * B1);
-}
-
-double FsTerms::fw(double P, double Z, ZRule rule) const {
-  if (none) return 0.0;
-  if (rule == ZRule::zero_at_surface && Z <= kSp1em30) return 0.0;
-  const double Zw = rule == ZRule::floored ? std::max(Z, kSp1em30) : Z;
-  return -P * UWW * TANPHI / (UWS * Zw * A1 * B1);
-}
-
 }  // namespace veldra

@@ -3,6 +3,7 @@
 // minimum over depth, result slots, flat cells and the list-file lines.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -109,16 +110,28 @@ struct FsTerms {
   double C, UWS, UWW, A1, B1, TANPHI;
   bool none;                    // |A1| <= 1e-5: both terms are 0
   FsTerms(const VeldraRun& r, const CellSetup& cs);
-  double fc(double Z, ZRule rule) const;
-  double fw(double P, double Z, ZRule rule) const;
+  double fc(double Z, ZRule rule) const {
+    if (none) return 0.0;
+    const double Zc = rule == ZRule::floored ? std::max(Z, kSp1em30) : Z;
+    return C / (UWS * Zc * A1 * B1);
+  }
+  double fw(double P, double Z, ZRule rule) const {
+    if (none) return 0.0;
+    if (rule == ZRule::zero_at_surface && Z <= kSp1em30) return 0.0;
+    const double Zw = rule == ZRule::floored ? std::max(Z, kSp1em30) : Z;
+    return -P * UWW * TANPHI / (UWS * Zw * A1 * B1);
+  }
 };
 
 // One evaluation of the column of cell I: `transient(J, Z)` sets PTRAN(J);
 // then the steady head, the cap, the correction, the factors of safety, the
-// list lines and the minimum into `slot` (0: none).
+// list lines and the minimum into `slot` (0: none).  With `node_terms_kept`
+// FC, PZERO and BLINE still hold this cell's values from an earlier
+// evaluation (they depend on the node depth only).
 template <class Transient>
 void evaluate_column(VeldraRun& r, const CellSetup& cs, int64_t I, const FsRule& rule,
-                     int64_t slot, ListSink& list, Transient&& transient) {
+                     int64_t slot, ListSink& list, Transient&& transient,
+                     bool node_terms_kept = false) {
   MODEL_VARS& m = r.model;
   const FsTerms terms(r, cs);
   const int64_t n = static_cast<int64_t>(r.in.NZS) + 1;
@@ -126,10 +139,12 @@ void evaluate_column(VeldraRun& r, const CellSetup& cs, int64_t I, const FsRule&
   const double ZMIN = r.in.ZMIN;
   double Z = ZMIN;
   for (int64_t J = 1; J <= n; ++J) {
-    m.FC(J) = terms.fc(Z, rule.fc);
-    m.PZERO(J) = m.BETA * (Z - DEPTH);
+    if (!node_terms_kept) {
+      m.FC(J) = terms.fc(Z, rule.fc);
+      m.PZERO(J) = m.BETA * (Z - DEPTH);
+      m.BLINE(J) = Z * m.BETA;
+    }
     transient(J, Z);
-    m.BLINE(J) = Z * m.BETA;
     m.P(J) = m.PZERO(J) + m.PTRAN(J);
     if (m.P(J) - m.BLINE(J) > 0) m.P(J) = m.BLINE(J);
     if (rule.fw_before_correction) m.FW(J) = terms.fw(m.P(J), Z, rule.fw);

@@ -1,5 +1,6 @@
 // Multistep saturated computations: the one-cell routines over all time steps
 // and the drivers over all cells.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -12,8 +13,8 @@
 namespace veldra {
 namespace {
 
-// Steps 1..NTS+1 of cell I.  `response(T0, Z)` gives the node's response sum
-// at step time T0; `head(Z, RF)` turns it into the transient head.  A step
+// Steps 1..NTS+1 of cell I.  `response(T0, Z, J)` gives the response sum of
+// node J at step time T0; `head(Z, RF)` turns it into the transient head.  A step
 // without flux or a zero response keeps the transient head of the step before.
 template <class Response, class Head>
 void multistep_cell(VeldraRun& r, int U1, const common::Array1<float>& RIKF, int32_t I,
@@ -31,17 +32,16 @@ void multistep_cell(VeldraRun& r, int U1, const common::Array1<float>& RIKF, int
     if (list.out) list.step_cell(I, cs.RSLO / DDG2RAD, static_cast<int32_t>(M), T0);
     const bool wet = RIKF(M) != 0;
     evaluate_column(r, cs, I, kFsMultistep, result_slot(r, JF, I), list, [&](int64_t J, double Z) {
-      RF(J) = (Z >= 0 && wet) ? response(T0, Z) : 0.0;
+      RF(J) = (Z >= 0 && wet) ? response(T0, Z, J) : 0.0;
       if (std::fabs(RF(J)) > 0) m.PTRAN(J) = head(Z, RF(J));
-    });
+    }, M > 1);
   }
 }
 
-}  // namespace
-
-void bnkstp(VeldraRun& r, int U1, const common::Array1<float>& RIKF, const std::string& /*PROFIL*/,
-            int /*ULOG*/, int32_t I, common::Array1<double>& RF, int32_t& NCCS, bool& LCVS,
-            int32_t& NMX) {
+// bnkstp, with the cell's series results kept in `cache` when there is one.
+void finite_cell(VeldraRun& r, int U1, const common::Array1<float>& RIKF, int32_t I,
+                 common::Array1<double>& RF, int32_t& NCCS, bool& LCVS, int32_t& NMX,
+                 ResponseCache* cache) {
   r.model.PI = kPI;
   SeriesTally tally;
   tally.NMN = terms_start(r.in.MMAX);
@@ -50,12 +50,23 @@ void bnkstp(VeldraRun& r, int U1, const common::Array1<float>& RIKF, const std::
   tally.NV = &r.grids.NV(I);
   const CellSetup cs = cell_setup(r, I);
   const FiniteDepthSeries s(r.in.DIF(cs.zone), cs.B1, r.grids.ZMAX(I), r.in.MMAX, r.model.PI);
+  if (cache) cache->next_cell();
   multistep_cell(
       r, U1, RIKF, I, RF, cs,
-      [&](double T0, double Z) { return finite_sum(r, s, I, T0, Z, false, tally); },
+      [&](double T0, double Z, int64_t J) {
+        return finite_sum(r, s, I, T0, Z, false, tally, CachedNode{cache, J});
+      },
       [](double, double rf) { return rf; });
   NMX = tally.NMX;
   r.model.NMN = tally.NMN;
+}
+
+}  // namespace
+
+void bnkstp(VeldraRun& r, int U1, const common::Array1<float>& RIKF, const std::string& /*PROFIL*/,
+            int /*ULOG*/, int32_t I, common::Array1<double>& RF, int32_t& NCCS, bool& LCVS,
+            int32_t& NMX) {
+  finite_cell(r, U1, RIKF, I, RF, NCCS, LCVS, NMX, nullptr);
 }
 
 void pelstp(VeldraRun& r, int U1, const common::Array1<float>& RIKF, const std::string& /*PROFIL*/,
@@ -67,7 +78,8 @@ void pelstp(VeldraRun& r, int U1, const common::Array1<float>& RIKF, const std::
   const CellSetup cs = cell_setup(r, I);
   const double DEN = infinite_scale(r.in.DIF(cs.zone), cs.B1);
   multistep_cell(
-      r, U1, RIKF, I, RF, cs, [&](double T0, double Z) { return infinite_sum(r, I, DEN, T0, Z); },
+      r, U1, RIKF, I, RF, cs,
+      [&](double T0, double Z, int64_t) { return infinite_sum(r, I, DEN, T0, Z); },
       [](double Z, double rf) { return Z * rf; });
 }
 
@@ -99,19 +111,38 @@ void step_fluxes(VeldraRun& r, int32_t I, float KS, common::Array1<float>& QBIJ)
 namespace {
 
 using CellRoutine = void (*)(VeldraRun&, int, const common::Array1<float>&, const std::string&, int,
-                             int32_t, common::Array1<double>&, int32_t&, bool&, int32_t&);
+                             int32_t, common::Array1<double>&, int32_t&, bool&, int32_t&,
+                             ResponseCache&);
+
+// The drivers' one-cell routines: bnkstp keeping its series results per cell.
+void satfin_cell(VeldraRun& r, int U1, const common::Array1<float>& RIKF, const std::string&, int,
+                 int32_t I, common::Array1<double>& RF, int32_t& NCCS, bool& LCVS, int32_t& NMX,
+                 ResponseCache& cache) {
+  finite_cell(r, U1, RIKF, I, RF, NCCS, LCVS, NMX, &cache);
+}
+void satinf_cell(VeldraRun& r, int U1, const common::Array1<float>& RIKF, const std::string& PROFIL,
+                 int ULOG, int32_t I, common::Array1<double>& RF, int32_t& NCCS, bool& LCVS,
+                 int32_t& NMX, ResponseCache&) {
+  pelstp(r, U1, RIKF, PROFIL, ULOG, I, RF, NCCS, LCVS, NMX);
+}
+
+// Responses kept per node and cell (at most one per step and period boundary),
+// and table entries over all nodes (some 24 MB), so deep columns stay bounded.
+constexpr int64_t kCachedPerNode = 1024;
+constexpr int64_t kCachedEntries = int64_t{1} << 20;
 
 struct DriverKind {
   const char* header2;
   const char* title2;
   CellRoutine routine;
   bool summary;
+  bool cached;   // the routine keeps series results in the driver's cache
 };
 
 constexpr DriverKind kSatfin{"for finite-depth saturated zone", "Finite depth no-flow boundary",
-                             &bnkstp, true};
+                             &satfin_cell, true, true};
 constexpr DriverKind kSatinf{"for infinite-depth saturated zone",
-                             "Infinite depth no-flow boundary", &pelstp, false};
+                             "Infinite depth no-flow boundary", &satinf_cell, false, false};
 
 // Arrays the drivers fill, sized for this run when the run driver left them short.
 template <class T>
@@ -168,6 +199,10 @@ void multistep_driver(VeldraRun& r, int32_t IMX1, int ULOG, int U1, int32_t& NCC
   QBIJ.allocate(steps);
   common::Array1<double> RF;
   RF.allocate(static_cast<int64_t>(r.in.NZS) + 1);
+  ResponseCache cache;
+  if (k.cached && RF.size() > 0)
+    cache.reserve(RF.size(), std::min({steps * (static_cast<int64_t>(r.in.NPER) + 1),
+                                       kCachedPerNode, kCachedEntries / (2 * RF.size())}));
   int32_t NMXS = 0, NMNS = 0;
   bool LCVS = false;
   for (int32_t I = 1; I <= IMX1; ++I) {
@@ -181,7 +216,7 @@ void multistep_driver(VeldraRun& r, int32_t IMX1, int ULOG, int U1, int32_t& NCC
     period_fluxes(r, ULOG, I, KS);
     step_fluxes(r, I, KS, QBIJ);
     for (int64_t J = 1; J <= RF.size(); ++J) RF(J) = 0.0;
-    k.routine(r, U1, QBIJ, OUTFIL, ULOG, I, RF, NCCS, LCVS, NMXS);
+    k.routine(r, U1, QBIJ, OUTFIL, ULOG, I, RF, NCCS, LCVS, NMXS, cache);
     NMNS = m.NMN;
   }
   r.io.con.rec(IMX1, " cells completed");

@@ -1,6 +1,7 @@
 #include "veldra/saturated/series.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -49,6 +50,50 @@ double FiniteDepthSeries::response(double t, double Z, SeriesTally& tally) const
   return 2 * T1 * sum;
 }
 
+void ResponseCache::reserve(int64_t nodes, int64_t per_node) {
+  per_node_ = std::max<int64_t>(per_node, 1);
+  size_t size = 2;
+  shift_ = 63;
+  while (size < static_cast<size_t>(2 * per_node_)) {
+    size *= 2;
+    --shift_;
+  }
+  mask_ = size - 1;
+  table_.assign(static_cast<size_t>(std::max<int64_t>(nodes, 0)) * size, Entry{});
+  used_.assign(static_cast<size_t>(std::max<int64_t>(nodes, 0)) + 1, 0);
+  gen_ = 1;
+}
+
+void ResponseCache::next_cell() {
+  ++gen_;
+  std::fill(used_.begin(), used_.end(), 0);
+}
+
+size_t ResponseCache::home(int64_t J, double t) const {
+  const uint64_t h = std::bit_cast<uint64_t>(t) * 0x9E3779B97F4A7C15ull;
+  return static_cast<size_t>(J - 1) * (mask_ + 1) + static_cast<size_t>(h >> shift_);
+}
+
+const double* ResponseCache::find(int64_t J, double t) const {
+  const size_t base = static_cast<size_t>(J - 1) * (mask_ + 1);
+  size_t k = home(J, t) - base;
+  for (;;) {
+    const Entry& e = table_[base + k];
+    if (e.gen != gen_) return nullptr;
+    if (e.t == t) return &e.rf;
+    k = (k + 1) & mask_;
+  }
+}
+
+void ResponseCache::insert(int64_t J, double t, double rf) {
+  if (used_[static_cast<size_t>(J)] >= per_node_) return;
+  ++used_[static_cast<size_t>(J)];
+  const size_t base = static_cast<size_t>(J - 1) * (mask_ + 1);
+  size_t k = home(J, t) - base;
+  while (table_[base + k].gen == gen_) k = (k + 1) & mask_;
+  table_[base + k] = Entry{t, rf, gen_};
+}
+
 double infinite_response(double tau, double PI) {
   if (!(tau > 0)) return 0.0;
   const double X1 = 1 / tau;
@@ -59,7 +104,14 @@ double infinite_response(double tau, double PI) {
 }
 
 double finite_sum(const VeldraRun& r, const FiniteDepthSeries& s, int64_t I, double t, double Z,
-                  bool single_time, SeriesTally& tally) {
+                  bool single_time, SeriesTally& tally, CachedNode node) {
+  const auto response = [&](double e) {
+    if (!node.cache || !(e > 0)) return s.response(e, Z, tally);
+    if (const double* v = node.cache->find(node.J, e)) return *v;
+    const double v = s.response(e, Z, tally);
+    node.cache->insert(node.J, e, v);
+    return v;
+  };
   double RF = 0;
   double prev_t = std::numeric_limits<double>::quiet_NaN(), prev_r = 0;
   const float tf = static_cast<float>(t);
@@ -75,8 +127,8 @@ double finite_sum(const VeldraRun& r, const FiniteDepthSeries& s, int64_t I, dou
       TDIF2 = t - r.in.CAPT(M + 1);
     }
     // A period starting where the previous one ended repeats its end response.
-    const double RFA = TDIF1 == prev_t ? prev_r : s.response(TDIF1, Z, tally);
-    const double RFB = s.response(TDIF2, Z, tally);
+    const double RFA = TDIF1 == prev_t ? prev_r : response(TDIF1);
+    const double RFB = response(TDIF2);
     prev_t = TDIF2;
     prev_r = RFB;
     RF = RF + RIK * (RFA - RFB);
@@ -89,20 +141,19 @@ double infinite_scale(float DIF, double B1) {
 }
 
 double infinite_sum(const VeldraRun& r, int64_t I, double DEN, double t, double Z) {
+  if (r.in.NPER < 1) return 0.0;
   const double PI = r.model.PI;
   const double ZSTAR = Z * Z / DEN;
   const double TSTAR = t / ZSTAR;
+  // The end of a period is the start of the next: each boundary is evaluated once.
+  double RFA = infinite_response(TSTAR - r.in.CAPT(1) / ZSTAR, PI);
   double RF = 0;
-  double prev_t = std::numeric_limits<double>::quiet_NaN(), prev_r = 0;
   for (int32_t N = 1; N <= r.in.NPER; ++N) {
     const float RIK = r.grids.RIK(slot_index(r.in.IMAX, N, I));
-    const double TDIF1 = TSTAR - r.in.CAPT(N) / ZSTAR;
     const double TDIF2 = TSTAR - r.in.CAPT(N + 1) / ZSTAR;
-    const double RFA = TDIF1 == prev_t ? prev_r : infinite_response(TDIF1, PI);
     const double RFB = infinite_response(TDIF2, PI);
-    prev_t = TDIF2;
-    prev_r = RFB;
     RF = RF + RIK * (RFA - RFB);
+    RFA = RFB;
   }
   return RF;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "veldra/setup/records.h"
 
@@ -37,6 +38,42 @@ class FiniteDepthSeries {
   double SQPI_;
 };
 
+// Finite-depth responses of the nodes of one cell, keyed by the exact elapsed
+// time.  In a multistep run the step times and the period starts often give the
+// same elapsed time again; the series is a pure function of it, and a repeat
+// could not change a term count or a cell already counted as nonconvergent, so
+// a stored value stands for the series.  A node whose table is half full stores
+// no more (it is then simply recomputed).
+class ResponseCache {
+ public:
+  // Tables for nodes 1..nodes of up to `per_node` responses each.
+  void reserve(int64_t nodes, int64_t per_node);
+  // Forget the previous cell.
+  void next_cell();
+  // Stored response of node J at elapsed time t, or nullptr.
+  const double* find(int64_t J, double t) const;
+  void insert(int64_t J, double t, double rf);
+
+ private:
+  struct Entry {
+    double t = 0, rf = 0;
+    uint64_t gen = 0;
+  };
+  size_t home(int64_t J, double t) const;
+  std::vector<Entry> table_;
+  std::vector<int64_t> used_;   // entries of the current cell, per node
+  uint64_t gen_ = 1;
+  int64_t per_node_ = 0;
+  int shift_ = 64;
+  size_t mask_ = 0;
+};
+
+// Node J of a cell whose responses are kept in `cache` (none: every series is run).
+struct CachedNode {
+  ResponseCache* cache = nullptr;
+  int64_t J = 0;
+};
+
 // Infinite-depth response for a dimensionless elapsed time tau; 0 unless tau > 0.
 double infinite_response(double tau, double PI);
 
@@ -44,7 +81,7 @@ double infinite_response(double tau, double PI);
 // Finite depth at time t.  single_time: elapsed times in single precision from
 // the single-precision t, and periods without infiltration skipped.
 double finite_sum(const VeldraRun& r, const FiniteDepthSeries& s, int64_t I, double t, double Z,
-                  bool single_time, SeriesTally& tally);
+                  bool single_time, SeriesTally& tally, CachedNode node = {});
 // Infinite depth at time t: the sum of rate-weighted responses (not yet times Z).
 double infinite_sum(const VeldraRun& r, int64_t I, double DEN, double t, double Z);
 // Divisor of the depth scale: (4 DIF in single precision) / B1^2.

@@ -91,6 +91,16 @@ std::string list_name(const VeldraRun& r, const std::string& PROFIL) {
   return common::pad(name, 255);
 }
 
+bool open_step_list(VeldraRun& r, int U1, const std::string& PROFIL, std::string_view title2,
+                    std::string& OUTFIL) {
+  OUTFIL = list_name(r, PROFIL);
+  if (!list_wanted(r.in.FLAG)) return false;
+  open_list(r.io, U1, OUTFIL, std::string(common::rtrim(OUTFIL)), " ");
+  write_list_titles(r.io.ch.out(U1), title2, "", "Cell Number, Slope angle, Step#, Time",
+                    r.in.FLAG);
+  return true;
+}
+
 // Flux of every step (the last period whose closed interval holds the step
 // time wins), the step times and the normalised fluxes.
 void step_fluxes(VeldraRun& r, int32_t I, float KS, common::Array1<float>& QBIJ) {
@@ -183,13 +193,8 @@ void multistep_driver(VeldraRun& r, int32_t IMX1, int ULOG, int U1, int32_t& NCC
   r.io.con.rec("Starting computations");
   r.io.con.rec(k.header2);
   r.io.con.rec("Cells completed: ");
-  const std::string OUTFIL = list_name(r, PROFIL);
-  const bool listed = list_wanted(r.in.FLAG);
-  if (listed) {
-    open_list(r.io, U1, OUTFIL, std::string(common::rtrim(OUTFIL)), " ");
-    write_list_titles(r.io.ch.out(U1), k.title2, "", "Cell Number, Slope angle, Step#, Time",
-                      r.in.FLAG);
-  }
+  std::string OUTFIL;
+  const bool listed = open_step_list(r, U1, PROFIL, k.title2, OUTFIL);
   const int64_t steps = static_cast<int64_t>(m.NTS) + 1;
   ensure(m.Q, m.KPER);
   ensure(m.QB, steps);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "common/array1.h"
 #include "veldra/saturated/calerf.h"
@@ -38,6 +39,11 @@ void satinf(VeldraRun& r, int32_t IMX1, int ULOG, int U1, int32_t& NCCS, const s
 // Full name of the drivers' list file: FOLDER + PROFIL + SUFFIX + ".txt", each
 // without trailing blanks, blank-padded (or cut) to 255.
 std::string list_name(const VeldraRun& r, const std::string& PROFIL);
+
+// Opens and heads the drivers' list file on U1 when FLAG asks for one (second
+// title line `title2`); returns whether it did.  OUTFIL receives its name.
+bool open_step_list(VeldraRun& r, int U1, const std::string& PROFIL, std::string_view title2,
+                    std::string& OUTFIL);
 
 // Flux of every step of cell I from r.model.Q (the last period whose closed
 // interval holds the step time wins, 0 outside every period), the step times

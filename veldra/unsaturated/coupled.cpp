@@ -293,13 +293,8 @@ void coupled_driver(VeldraRun& r, int32_t IMX1, int ULOG, int U1, int32_t& NCC, 
   CoupledCounts n;
   n.NMN1 = plus_one(r.in.NMAX);
   n.NMIN1 = plus_one(r.in.NMAX);
-  const std::string OUTFIL = list_name(r, PROFIL);
-  const bool listed = list_wanted(r.in.FLAG);
-  if (listed) {
-    open_list(r.io, U1, OUTFIL, std::string(common::rtrim(OUTFIL)), " ");
-    write_list_titles(r.io.ch.out(U1), k.title2, "", "Cell Number, Slope angle, Step#, Time",
-                      r.in.FLAG);
-  }
+  std::string OUTFIL;
+  const bool listed = open_step_list(r, U1, PROFIL, k.title2, OUTFIL);
   if (m.PI == 0) m.PI = kPI;
   CoupledWork w(r);
   for (int32_t I = 1; I <= IMX1; ++I) {

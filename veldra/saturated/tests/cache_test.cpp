@@ -13,7 +13,7 @@
 namespace {
 
 using sattest::SatRun;
-using sattest::Spec;
+using sattest::CellCase;
 
 bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -21,7 +21,7 @@ bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 // repeat from step to step; a small MMAX makes some series nonconvergent.
 TEST(veldra_saturated_cache, DriverMatchesUncachedOneCellRoutine) {
   for (int32_t mmax : {1, 2, 100}) {
-    Spec s;
+    CellCase s;
     s.slope_deg = {30, 40, 5, 60, 15};
     s.CAPT = {0, 1800, 3600};
     s.rate = {0.5f, 0.3f};

@@ -12,7 +12,7 @@
 namespace {
 
 using sattest::SatRun;
-using sattest::Spec;
+using sattest::CellCase;
 
 TEST(veldra_saturated_depthnode, BetaFromLateralFlowKeyword) {
   const double B1 = std::cos(0.5);
@@ -37,7 +37,7 @@ TEST(veldra_saturated_depthnode, BetaFromLateralFlowKeyword) {
 // Water table at the surface, hydrostatic: every node capped at P = Z.  On the
 // steep cell friction and pore pressure sum below zero, leaving cohesion alone.
 TEST(veldra_saturated_depthnode, CapsOfPressureAndFactorOfSafety) {
-  Spec s;
+  CellCase s;
   s.FLOWDIR = "hydro";
   s.DEPTH = 0;
   int32_t NCCS = 0;
@@ -50,7 +50,7 @@ TEST(veldra_saturated_depthnode, CapsOfPressureAndFactorOfSafety) {
   EXPECT_NEAR(run.r.grids.PMIN(4), 2.0, 1e-6);
 
   // Cohesion large enough that every node is capped at 10: the top node wins the tie.
-  Spec strong = s;
+  CellCase strong = s;
   strong.C = 1e6f;
   SatRun run2(strong, "dn2");
   veldra::brenik(run2.r, 4, 12, run2.path("l.txt"), veldra::kULog, NCCS);
@@ -65,7 +65,7 @@ TEST(veldra_saturated_depthnode, CapsOfPressureAndFactorOfSafety) {
 
 // A node at 0.01 (single precision) counts as the surface.
 TEST(veldra_saturated_depthnode, ShallowNodeRule) {
-  Spec s;
+  CellCase s;
   s.slope_deg = {60};
   s.ZMIN = 0.01f;
   s.ZMAX = 0.03f;
@@ -86,8 +86,8 @@ struct Column {
 };
 
 // Steady column with upward background flux: FLOWDIR general, beta = cos^2 + 0.2.
-Spec upward_case() {
-  Spec s;
+CellCase upward_case() {
+  CellCase s;
   s.FLOWDIR = "gener";
   s.RIKZERO = -0.2f;
   s.CAPT = {10000, 20000};
@@ -95,7 +95,7 @@ Spec upward_case() {
   return s;
 }
 
-Column upward_ref(const Spec& s, float deg, bool corrected) {
+Column upward_ref(const CellCase& s, float deg, bool corrected) {
   const double c = std::cos(sattest::rad(deg)), beta = c * c + 0.2;
   Column col;
   double newdep = 0;
@@ -113,7 +113,7 @@ Column upward_ref(const Spec& s, float deg, bool corrected) {
   return col;
 }
 
-double min_fs(const Spec& s, float deg, const Column& col, double* zmin) {
+double min_fs(const CellCase& s, float deg, const Column& col, double* zmin) {
   double best = 1e25;
   for (size_t j = 0; j < col.Z.size(); ++j) {
     const double fs = sattest::fs_ref(col.Z[j], col.P[j], sattest::rad(deg), sattest::rad(s.PHI), s.C,
@@ -129,11 +129,11 @@ double min_fs(const Spec& s, float deg, const Column& col, double* zmin) {
 // The single-time routine forms the factor of safety before the correction
 // but reports the corrected head; the multistep routine uses the corrected head.
 TEST(veldra_saturated_depthnode, UpwardFluxCorrection) {
-  const Spec s = upward_case();
+  const CellCase s = upward_case();
   int32_t NCCS = 0;
   SatRun single(s, "dn4");
   veldra::brenik(single.r, 4, 12, single.path("l.txt"), veldra::kULog, NCCS);
-  Spec ms = s;
+  CellCase ms = s;
   ms.NTS = 1;
   ms.JSAV = {0, 1};
   SatRun multi(ms, "dn5");
@@ -166,7 +166,7 @@ TEST(veldra_saturated_depthnode, UpwardFluxCorrectionRule) {
       {{-0.3, 0.1, -0.2, 0.5}, {-0.3, 0.0, -0.2, 0.4 * beta}},
   };
   for (const Case& c : cases) {
-    Spec s;
+    CellCase s;
     s.slope_deg = {30};
     s.NZS = 3;
     s.ZMAX = 1.2f;
@@ -188,7 +188,7 @@ TEST(veldra_saturated_depthnode, UpwardFluxCorrectionRule) {
 // A level cell analysed (SLOMIN 0): no slope terms, FS 10 at every node; one
 // node only with NZS 0.
 TEST(veldra_saturated_depthnode, LevelCellAndSingleNode) {
-  Spec s;
+  CellCase s;
   s.slope_deg = {0, 30};
   s.SLOMIN_deg = 0;
   s.NZS = 0;
@@ -206,7 +206,7 @@ TEST(veldra_saturated_depthnode, LevelCellAndSingleNode) {
 
 // Fewer cells computed than IMAX: the rest keep 0; and progress lines.
 TEST(veldra_saturated_depthnode, ProgressAndCellCount) {
-  Spec s;
+  CellCase s;
   s.slope_deg.assign(4002, 1.0f);  // all flat
   int32_t NCCS = 0;
   SatRun run(s, "dn8");

@@ -11,13 +11,13 @@
 namespace {
 
 using sattest::SatRun;
-using sattest::Spec;
+using sattest::CellCase;
 
 // A 45-degree cell with no cohesion, hydrostatic head from a water table at
 // 0.5, before any rain: P = Z - 0.5 capped at Z, FF = 1, FW = -P/Z; and a
 // flat cell that writes nothing.
-Spec small_case(int32_t FLAG) {
-  Spec s;
+CellCase small_case(int32_t FLAG) {
+  CellCase s;
   s.slope_deg = {45, 5};
   s.ZMAX = 1;
   s.NZS = 2;
@@ -44,7 +44,7 @@ const char* const kShortNodes =
 
 TEST(veldra_saturated_listfile, BrenikLongAndShortLines) {
   for (int32_t FLAG : {-2, -1}) {
-    Spec s = small_case(FLAG);
+    CellCase s = small_case(FLAG);
     int32_t NCCS = 0;
     SatRun run(s, "lf1");
     veldra::brenik(run.r, 2, 12, run.path("list.txt"), veldra::kULog, NCCS);
@@ -61,7 +61,7 @@ TEST(veldra_saturated_listfile, BrenikLongAndShortLines) {
 }
 
 TEST(veldra_saturated_listfile, PellandTitles) {
-  Spec s = small_case(-1);
+  CellCase s = small_case(-1);
   SatRun run(s, "lf2");
   veldra::pelland(run.r, 2, 12, run.path("list.txt"), veldra::kULog);
   EXPECT_EQ(run.text("list.txt"),
@@ -76,7 +76,7 @@ TEST(veldra_saturated_listfile, PellandTitles) {
 
 // The drivers head the file themselves and give every step its own block.
 TEST(veldra_saturated_listfile, DriverStepBlocks) {
-  Spec s = small_case(-1);
+  CellCase s = small_case(-1);
   s.NTS = 2;
   s.JSAV = {0, 0, 1};
   SatRun run(s, "lf3");
@@ -99,7 +99,7 @@ TEST(veldra_saturated_listfile, DriverStepBlocks) {
 
 TEST(veldra_saturated_listfile, NoFileForOtherFlags) {
   for (int32_t FLAG : {0, -3, 1}) {
-    Spec s = small_case(FLAG);
+    CellCase s = small_case(FLAG);
     int32_t NCCS = 0;
     SatRun run(s, "lf4");
     veldra::brenik(run.r, 2, 12, run.path("list.txt"), veldra::kULog, NCCS);
@@ -114,7 +114,7 @@ TEST(veldra_saturated_listfile, OpenFailureStopsWithRoutineCode) {
     const char* code;
   };
   for (const Case& c : {Case{true, "-70"}, Case{false, "-71"}}) {
-    Spec s = small_case(-2);
+    CellCase s = small_case(-2);
     SatRun run(s, "lf5");
     const std::string name = run.path("missing/list.txt");
     try {
@@ -138,7 +138,7 @@ TEST(veldra_saturated_listfile, OpenFailureStopsWithRoutineCode) {
 }
 
 TEST(veldra_saturated_listfile, DriverOpenFailureHasBlankCodeAndTrimmedName) {
-  Spec s = small_case(-1);
+  CellCase s = small_case(-1);
   s.NTS = 1;
   s.JSAV = {0, 1};
   SatRun run(s, "lf6");

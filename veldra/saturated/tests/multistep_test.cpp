@@ -11,12 +11,12 @@
 namespace {
 
 using sattest::SatRun;
-using sattest::Spec;
+using sattest::CellCase;
 
 const std::string kProfil = common::pad("VDlist_z_p_fs_", 18);
 
 // Minimum FS over the steady-plus-transient column of a cell at 0.1 m nodes.
-double min_fs_ref(const Spec& s, float deg, double (*ptran)(double, double, double, double), double t,
+double min_fs_ref(const CellCase& s, float deg, double (*ptran)(double, double, double, double), double t,
                   double* pmin) {
   const double d = sattest::rad(deg), c = std::cos(d), beta = c * c, D1 = s.DIF / (c * c);
   double best = 1e25;
@@ -40,7 +40,7 @@ double fin_head(double t, double Z, double L, double D1) { return sattest::finit
 // of 2700 to the end.
 TEST(veldra_saturated_multistep, HeadKeptOverStepsWithoutFlux) {
   for (bool finite : {false, true}) {
-    Spec s;
+    CellCase s;
     s.CAPT = {0, 3600};
     s.NTS = 8;
     s.NOUT = 2;
@@ -73,7 +73,7 @@ TEST(veldra_saturated_multistep, HeadKeptOverStepsWithoutFlux) {
 
 // Output slots during the rain take the head of their own step.
 TEST(veldra_saturated_multistep, OutputSlotsFollowTheirSteps) {
-  Spec s;
+  CellCase s;
   s.CAPT = {0, 7200};
   s.NTS = 4;
   s.NOUT = 3;
@@ -92,7 +92,7 @@ TEST(veldra_saturated_multistep, OutputSlotsFollowTheirSteps) {
 // Flux of each step from the periods: on a boundary the later period wins;
 // before the first period and in the dry period after the last, 0.
 TEST(veldra_saturated_multistep, StepFluxesAndBasalFluxArray) {
-  Spec s;
+  CellCase s;
   s.slope_deg = {30, 5};
   s.CAPT = {5, 10, 20};
   s.rate = {0.25f, 0.75f};
@@ -113,7 +113,7 @@ TEST(veldra_saturated_multistep, StepFluxesAndBasalFluxArray) {
 }
 
 TEST(veldra_saturated_multistep, FluxAboveConductivityIsLogged) {
-  Spec s;
+  CellCase s;
   s.slope_deg = {30, 40};
   s.CAPT = {0, 100, 200};
   s.rate = {1.0f, 1.5f};
@@ -148,7 +148,7 @@ TEST(veldra_saturated_multistep, FiniteDepthConvergenceSummary) {
                     " Saturated-zone nonconvergent cells: \n  7\n"},
   };
   for (const Case& c : cases) {
-    Spec s;
+    CellCase s;
     s.slope_deg = c.slopes;
     s.MMAX = c.MMAX;
     s.NTS = 2;
@@ -170,13 +170,13 @@ TEST(veldra_saturated_multistep, FiniteDepthConvergenceSummary) {
 
 // A deep base: the finite multistep model gives the unbounded one's heads.
 TEST(veldra_saturated_multistep, DeepBaseApproachesInfiniteDepth) {
-  Spec deep;
+  CellCase deep;
   deep.slope_deg = {35};
   deep.ZMAX = 20;
   deep.NZS = 200;
   deep.NTS = 4;
   deep.JSAV = {0, 0, 0, 0, 1};
-  Spec shallow = deep;
+  CellCase shallow = deep;
   shallow.ZMAX = 2;
   shallow.NZS = 20;
   SatRun fin(deep, "ms6"), inf(shallow, "ms7");
@@ -190,7 +190,7 @@ TEST(veldra_saturated_multistep, DeepBaseApproachesInfiniteDepth) {
 // The one-cell routine reports its own term extremes and leaves slots of
 // steps that are no output time alone.
 TEST(veldra_saturated_multistep, OneCellRoutineCounts) {
-  Spec s;
+  CellCase s;
   s.slope_deg = {30};
   s.NTS = 2;
   s.JSAV = {0, 0, 0};
@@ -224,7 +224,7 @@ TEST(veldra_saturated_multistep, DriverProgressAndNoCells) {
     const char* progress;
   };
   for (const Case& c : {Case{4001, "  0\n  2000\n  4000\n"}, Case{0, ""}}) {
-    Spec s;
+    CellCase s;
     s.slope_deg.assign(4001, 1.0f);  // all flat
     s.NTS = 1;
     s.JSAV = {0, 1};

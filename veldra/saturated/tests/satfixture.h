@@ -17,7 +17,7 @@ namespace sattest {
 
 namespace fs = std::filesystem;
 
-struct Spec {
+struct CellCase {
   std::vector<float> slope_deg{30, 40, 5, 60};
   float ZMIN = 0, ZMAX = 2, DEPTH = 1.05f, RIKZERO = 0;
   int32_t NZS = 20, MMAX = 100;
@@ -40,7 +40,7 @@ inline float rad(float deg) {
 
 class SatRun {
  public:
-  explicit SatRun(const Spec& s, const std::string& tag) : s_(s) {
+  explicit SatRun(const CellCase& s, const std::string& tag) : s_(s) {
     dir_ = fs::temp_directory_path() / ("satt_" + tag + "_" + std::to_string(::getpid()));
     fs::create_directories(dir_);
     fill();
@@ -68,7 +68,7 @@ class SatRun {
 
  private:
   void fill();
-  Spec s_;
+  CellCase s_;
   fs::path dir_;
 };
 

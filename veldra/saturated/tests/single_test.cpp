@@ -11,7 +11,7 @@
 namespace {
 
 using sattest::SatRun;
-using sattest::Spec;
+using sattest::CellCase;
 
 struct Expect {
   double fsmin, zfmin, pmin;
@@ -19,7 +19,7 @@ struct Expect {
 
 // Minimum over the column of one cell, from reference transient heads.
 template <class Ptran>
-Expect column_ref(const Spec& s, float slope_deg, Ptran&& ptran) {
+Expect column_ref(const CellCase& s, float slope_deg, Ptran&& ptran) {
   const double slope = sattest::rad(slope_deg);
   const double beta = std::cos(slope) * std::cos(slope);
   Expect e{1e25, 0, 0};
@@ -33,7 +33,7 @@ Expect column_ref(const Spec& s, float slope_deg, Ptran&& ptran) {
   return e;
 }
 
-void expect_cells(SatRun& run, const Spec& s, const std::vector<Expect>& want) {
+void expect_cells(SatRun& run, const CellCase& s, const std::vector<Expect>& want) {
   for (int32_t i = 1; i <= run.cells(); ++i) {
     const Expect& e = want[static_cast<size_t>(i - 1)];
     EXPECT_NEAR(run.r.grids.FSMIN(i), e.fsmin, 2e-6 * e.fsmin) << "cell " << i;
@@ -45,7 +45,7 @@ void expect_cells(SatRun& run, const Spec& s, const std::vector<Expect>& want) {
 
 // Reference results of every cell for a given transient head.
 template <class Ptran>
-std::vector<Expect> cells_ref(const Spec& s, Ptran&& ptran) {
+std::vector<Expect> cells_ref(const CellCase& s, Ptran&& ptran) {
   std::vector<Expect> out;
   for (float deg : s.slope_deg) {
     if (sattest::rad(deg) < sattest::rad(s.SLOMIN_deg))
@@ -57,7 +57,7 @@ std::vector<Expect> cells_ref(const Spec& s, Ptran&& ptran) {
 }
 
 TEST(veldra_saturated_brenik, FiniteDepthAfterRainMatchesImageSeries) {
-  Spec s;
+  CellCase s;
   s.CAPT = {0, 3600};
   int32_t NCCS = 0;
   SatRun run(s, "bren1");
@@ -75,7 +75,7 @@ TEST(veldra_saturated_brenik, FiniteDepthAfterRainMatchesImageSeries) {
 // times, where many images count and the base holds the water.
 TEST(veldra_saturated_brenik, LongTimeMatchesFourierSolution) {
   for (float deg : {30.0f, 60.0f}) {
-    Spec s;
+    CellCase s;
     s.slope_deg = {deg};
     s.ZMAX = 1.2f;
     s.NZS = 12;
@@ -111,7 +111,7 @@ TEST(veldra_saturated_brenik, TermCountsAndNonconvergence) {
       {100, {10000, 20000}, 0, 0, 101}, // rain after T: no series evaluated
   };
   for (const Case& c : cases) {
-    Spec s;
+    CellCase s;
     s.MMAX = c.MMAX;
     s.CAPT = c.CAPT;
     int32_t NCCS = 0;
@@ -131,7 +131,7 @@ TEST(veldra_saturated_brenik, TermCountsAndNonconvergence) {
               std::string::npos)
         << log;
     if (c.MMAX != 1) {  // no transient head: the steady profile
-      Spec st = s;
+      CellCase st = s;
       expect_cells(run, st, cells_ref(st, [](double, double) { return 0.0; }));
     }
   }
@@ -141,7 +141,7 @@ TEST(veldra_saturated_brenik, TermCountsAndNonconvergence) {
 // after its first term, nothing counts as nonconvergent, and no NaN becomes
 // the minimum.
 TEST(veldra_saturated_brenik, NotANumberEndsSeries) {
-  Spec s;
+  CellCase s;
   s.slope_deg = {30};
   s.DIF = -5e-5f;
   int32_t NCCS = 0;
@@ -157,7 +157,7 @@ TEST(veldra_saturated_brenik, NotANumberEndsSeries) {
 
 // One pair of images with MMAX 1 is what the routine sums.
 TEST(veldra_saturated_brenik, TruncatedSeriesUsesPartialSum) {
-  Spec s;
+  CellCase s;
   s.MMAX = 1;
   int32_t NCCS = 0;
   SatRun run(s, "bren4");
@@ -170,7 +170,7 @@ TEST(veldra_saturated_brenik, TruncatedSeriesUsesPartialSum) {
 
 TEST(veldra_saturated_pelland, InfiniteDepthDuringAndAfterRain) {
   for (const std::vector<float>& capt : {std::vector<float>{0, 7200}, std::vector<float>{0, 3600}}) {
-    Spec s;
+    CellCase s;
     s.CAPT = capt;
     SatRun run(s, "pel1");
     veldra::pelland(run.r, run.cells(), 12, run.path("list.txt"), veldra::kULog);
@@ -189,7 +189,7 @@ TEST(veldra_saturated_pelland, InfiniteDepthDuringAndAfterRain) {
 // Same dimensionless time at twice the depth: twice the transient head.
 TEST(veldra_saturated_pelland, ScalingOfDepthAndTime) {
   auto heads = [](float zmax, float t) {
-    Spec s;
+    CellCase s;
     s.slope_deg = {35};
     s.ZMAX = zmax;
     s.T = t;
@@ -207,11 +207,11 @@ TEST(veldra_saturated_pelland, ScalingOfDepthAndTime) {
 
 // A base far below the nodes makes the finite layer behave as an unbounded one.
 TEST(veldra_saturated_brenik, DeepBaseApproachesInfiniteDepth) {
-  Spec deep;
+  CellCase deep;
   deep.slope_deg = {30};
   deep.ZMAX = 20;
   deep.NZS = 200;
-  Spec shallow = deep;
+  CellCase shallow = deep;
   shallow.ZMAX = 2;
   shallow.NZS = 20;
   int32_t NCCS = 0;

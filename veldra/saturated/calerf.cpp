@@ -1,5 +1,6 @@
 #include "veldra/saturated/calerf.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -35,11 +36,30 @@ constexpr double P[6] = {3.05326634961232344E-01, 3.60344899949804439E-01, 1.257
 constexpr double Q[5] = {2.56852019228982242E+00, 1.87295284992346047E+00, 5.27905102951428412E-01,
                          6.05183413124413191E-02, 2.33520497626869185E-03};
 
+// exp(-YSQ*YSQ) for every YSQ = k/16 below XBIG.  YSQ and its square are exact,
+// so each entry has the bits of the call it replaces; the models evaluate the
+// error function ~10^8 times a run, and this saves one exp in each.
+constexpr int kSteps = 425;
+const std::array<double, kSteps>& exp_of_steps() {
+  static const std::array<double, kSteps> table = [] {
+    std::array<double, kSteps> t{};
+    for (int k = 0; k < kSteps; ++k) {
+      const double YSQ = k / SIXTEN;
+      t[static_cast<size_t>(k)] = std::exp(-YSQ * YSQ);
+    }
+    return t;
+  }();
+  return table;
+}
+
 // exp(-Y*Y) applied in two factors so the large argument keeps its precision.
 double times_exp_neg_sq(double Y, double RESULT) {
-  const double YSQ = std::trunc(Y * SIXTEN) / SIXTEN;
+  const double K = std::trunc(Y * SIXTEN);
+  const double YSQ = K / SIXTEN;
   const double DEL = (Y - YSQ) * (Y + YSQ);
-  return std::exp(-YSQ * YSQ) * std::exp(-DEL) * RESULT;
+  const double first = K >= 0 && K < kSteps ? exp_of_steps()[static_cast<size_t>(K)]
+                                            : std::exp(-YSQ * YSQ);
+  return first * std::exp(-DEL) * RESULT;
 }
 
 }  // namespace

@@ -70,11 +70,16 @@ void pause(Io& io, std::string_view prompt) {
   if (!io.kbd.next_line(answer)) read_failed(io.kbd, ReadStatus::eof, "*");
 }
 
+void console_and_log(Io& io, std::span<const std::string> lines, TextOut* log) {
+  for (const auto& l : lines) io.con.record(l);
+  if (log)
+    for (const auto& l : lines) log->record(l);
+}
+
 void fatal(Io& io, std::initializer_list<std::string> lines, int log_u, std::string_view prompt,
            std::string_view code) {
-  for (const auto& l : lines) io.con.record(l);
-  if (log_u >= 0 && log_u <= Channels::kMaxChannel && io.ch.out(log_u).is_open())
-    for (const auto& l : lines) io.ch.out(log_u).record(l);
+  const bool logged = log_u >= 0 && log_u <= Channels::kMaxChannel && io.ch.out(log_u).is_open();
+  console_and_log(io, lines, logged ? &io.ch.out(log_u) : nullptr);
   pause(io, prompt);
   stop_error(code);
 }

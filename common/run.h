@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -70,6 +71,10 @@ ReadStatus read_console_line(Io& io, Field f);
 // Pause: the prompt as one free-format record on the console, then one console
 // line read and discarded; end of console input there is a fatal input error.
 void pause(Io& io, std::string_view prompt);
+
+// Each line (already a full record) to the console, then the same lines to
+// `log` unless it is null.
+void console_and_log(Io& io, std::span<const std::string> lines, TextOut* log);
 
 // The usual fatal message: each line (already a full record) to the console,
 // then to the log channel when log_u >= 0 and open, then pause with `prompt`,

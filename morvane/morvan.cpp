@@ -275,8 +275,7 @@ void check_direction_grid(common::Io& io, Run& r) {
   if (r.DIRNOD != -9999.0) {
     const std::string lines[] = {rec("Warning: flow-direction no-data value is not -9999;"),
                                  rec("veldra reads the weighting-factor list with marker -9999")};
-    for (const auto& l : lines) io.con.record(l);
-    for (const auto& l : lines) log_of(io).record(l);
+    common::console_and_log(io, lines, &log_of(io));
   }
 }
 

@@ -46,8 +46,7 @@ int32_t downslope_cell(int32_t NROW, int32_t NCOL, const int32_t* CELL, int32_t 
   const std::string lines[] = {rec(count, " mismatched cells"),
                                rec("Reconcile elevation grid and direction grid"),
                                rec("before attempting to use Morvane")};
-  for (const auto& l : lines) io.con.record(l);
-  for (const auto& l : lines) io.ch.out(U1).record(l);
+  common::console_and_log(io, lines, &io.ch.out(U1));
   common::pause(io, "Press <enter> to exit");
   io.ch.close(U1);
   common::stop_error("");

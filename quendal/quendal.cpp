@@ -34,8 +34,7 @@ void warn_truncated(common::Io& io, const Quendal& q, int32_t rows_read) {
       common::rec("Warning: grid file ends before its last row, rows read:", rows_read),
       common::rec("--> ", rtrim(q.INFIL)),
       common::rec("Cells of the missing rows are written with the value 0.")};
-  for (const std::string& s : lines) io.con.record(s);
-  for (const std::string& s : lines) io.ch.out(kLogU).record(s);
+  common::console_and_log(io, lines, &io.ch.out(kLogU));
 }
 
 }  // namespace

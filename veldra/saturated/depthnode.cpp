@@ -4,6 +4,18 @@
 
 namespace veldra {
 
+void starting_lines(VeldraRun& r, int ULOG, const char* first, const char* second) {
+  for (common::TextOut* out : {&r.io.ch.out(ULOG), &r.io.con}) {
+    out->rec(first);
+    out->rec(second);
+  }
+}
+
+void cells_completed(VeldraRun& r, int ULOG, int32_t IMX1) {
+  r.io.con.rec(IMX1, " cells completed");
+  r.io.ch.out(ULOG).rec(IMX1, " cells completed");
+}
+
 void set_flat(VeldraRun& r, int64_t I, int32_t nslots) {
   for (int32_t k = 1; k <= nslots; ++k) {
     const int64_t s = slot_index(r.in.IMAX, k, I);

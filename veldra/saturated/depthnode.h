@@ -36,6 +36,25 @@ inline bool is_flat(const VeldraRun& r, int64_t I) { return r.grids.SLO(I) < r.i
 // Flat cell: FINF + 1, ZMAX and 0 in output slots 1..nslots of cell I.
 void set_flat(VeldraRun& r, int64_t I, int32_t nslots);
 
+// The cell loop of the multistep drivers: the progress count every 2000 cells,
+// flat cells set in every output slot, `cell(I)` for the others.
+template <class Cell>
+void multistep_cells(VeldraRun& r, int32_t IMX1, Cell&& cell) {
+  for (int32_t I = 1; I <= IMX1; ++I) {
+    if ((I - 1) % 2000 == 0) r.io.con.rec(I - 1);
+    if (is_flat(r, I)) {
+      set_flat(r, I, r.in.NOUT);
+      continue;
+    }
+    cell(I);
+  }
+}
+
+// The opening lines of a computing routine, in the log and then on the console.
+void starting_lines(VeldraRun& r, int ULOG, const char* first, const char* second);
+// The closing count of a cell loop, on the console and then in the log.
+void cells_completed(VeldraRun& r, int ULOG, int32_t IMX1);
+
 // Pressure-gradient factor from the lateral-flow keyword.
 double beta_factor(std::string_view FLOWDIR, double B1, float RIKZERO);
 

@@ -42,7 +42,6 @@ void multistep_cell(VeldraRun& r, int U1, const common::Array1<float>& RIKF, int
 void finite_cell(VeldraRun& r, int U1, const common::Array1<float>& RIKF, int32_t I,
                  common::Array1<double>& RF, int32_t& NCCS, bool& LCVS, int32_t& NMX,
                  ResponseCache* cache) {
-  r.model.PI = kPI;
   SeriesTally tally;
   tally.NMN = terms_start(r.in.MMAX);
   tally.NCCS = &NCCS;
@@ -72,7 +71,6 @@ void bnkstp(VeldraRun& r, int U1, const common::Array1<float>& RIKF, const std::
 void pelstp(VeldraRun& r, int U1, const common::Array1<float>& RIKF, const std::string& /*PROFIL*/,
             int /*ULOG*/, int32_t I, common::Array1<double>& RF, int32_t& /*NCCS*/,
             bool& /*LCVS*/, int32_t& NMX) {
-  r.model.PI = kPI;
   NMX = 0;
   r.model.NMN = terms_start(r.in.MMAX);
   const CellSetup cs = cell_setup(r, I);
@@ -154,12 +152,6 @@ constexpr DriverKind kSatfin{"for finite-depth saturated zone", "Finite depth no
 constexpr DriverKind kSatinf{"for infinite-depth saturated zone",
                              "Infinite depth no-flow boundary", &satinf_cell, false, false};
 
-// Arrays the drivers fill, sized for this run when the run driver left them short.
-template <class T>
-void ensure(common::Array1<T>& a, int64_t n) {
-  if (a.size() < n) a.allocate(n);
-}
-
 // Surface flux per period of cell I (KS times the normalised rate, 0 in the
 // dry period after the last one); larger than KS is logged and used as it is.
 void period_fluxes(VeldraRun& r, int ULOG, int32_t I, float KS) {
@@ -178,28 +170,17 @@ void summary(VeldraRun& r, int ULOG, int32_t NMXS, int32_t NMNS, int32_t NCCS) {
   if (NMNS > NMXS) NMNS = NMXS;
   common::TextOut& log = r.io.ch.out(ULOG);
   log.rec("Convergence data for saturated zone:");
-  log.rec("Max. terms used by error-function series", NMXS);
-  log.rec("Min. terms used by error-function series", NMNS);
-  log.rec("Saturated-zone nonconvergent cells: ");
-  log.rec(NCCS);
+  log_series_terms(log, NMXS, NMNS, NCCS);
 }
 
 void multistep_driver(VeldraRun& r, int32_t IMX1, int ULOG, int U1, int32_t& NCCS,
                       const std::string& PROFIL, const DriverKind& k) {
   MODEL_VARS& m = r.model;
-  common::TextOut& log = r.io.ch.out(ULOG);
-  log.rec("Starting computations");
-  log.rec(k.header2);
-  r.io.con.rec("Starting computations");
-  r.io.con.rec(k.header2);
+  starting_lines(r, ULOG, "Starting computations", k.header2);
   r.io.con.rec("Cells completed: ");
   std::string OUTFIL;
   const bool listed = open_step_list(r, U1, PROFIL, k.title2, OUTFIL);
   const int64_t steps = static_cast<int64_t>(m.NTS) + 1;
-  ensure(m.Q, m.KPER);
-  ensure(m.QB, steps);
-  ensure(m.TCAP, steps + 1);
-  if (r.in.OUTP[7]) ensure(r.grids.RIK1, steps * r.in.IMAX);
   common::Array1<float> QBIJ;
   QBIJ.allocate(steps);
   common::Array1<double> RF;
@@ -210,12 +191,7 @@ void multistep_driver(VeldraRun& r, int32_t IMX1, int ULOG, int U1, int32_t& NCC
                                        kCachedPerNode, kCachedEntries / (2 * RF.size())}));
   int32_t NMXS = 0, NMNS = 0;
   bool LCVS = false;
-  for (int32_t I = 1; I <= IMX1; ++I) {
-    if ((I - 1) % 2000 == 0) r.io.con.rec(I - 1);
-    if (is_flat(r, I)) {
-      set_flat(r, I, r.in.NOUT);
-      continue;
-    }
+  multistep_cells(r, IMX1, [&](int32_t I) {
     const float KS = r.in.KS(r.grids.ZO(I));
     LCVS = true;
     period_fluxes(r, ULOG, I, KS);
@@ -223,9 +199,8 @@ void multistep_driver(VeldraRun& r, int32_t IMX1, int ULOG, int U1, int32_t& NCC
     for (int64_t J = 1; J <= RF.size(); ++J) RF(J) = 0.0;
     k.routine(r, U1, QBIJ, OUTFIL, ULOG, I, RF, NCCS, LCVS, NMXS, cache);
     NMNS = m.NMN;
-  }
-  r.io.con.rec(IMX1, " cells completed");
-  log.rec(IMX1, " cells completed");
+  });
+  cells_completed(r, ULOG, IMX1);
   if (k.summary) summary(r, ULOG, NMXS, NMNS, NCCS);
   if (listed) r.io.ch.close(U1);
 }

@@ -246,7 +246,6 @@ void pressure_step(VeldraRun& r, bool finite, int U1, const common::Array1<doubl
                    bool& LCVS, int32_t& NMX, double T0, int32_t JF, PstpWork& work) {
   MODEL_VARS& m = r.model;
   const INPUT_VARS& in = r.in;
-  m.PI = kPI;
   const double DDG2RAD = m.PI / 180;
   NMX = 0;
   m.NMN = terms_start(in.MMAX);

@@ -15,6 +15,13 @@ int32_t terms_start(int32_t MMAX) {
   return static_cast<int32_t>(std::min<int64_t>(n, std::numeric_limits<int32_t>::max()));
 }
 
+void log_series_terms(common::TextOut& log, int32_t NMX, int32_t NMN, int32_t NCCS) {
+  log.rec("Max. terms used by error-function series", NMX);
+  log.rec("Min. terms used by error-function series", NMN);
+  log.rec("Saturated-zone nonconvergent cells: ");
+  log.rec(NCCS);
+}
+
 FiniteDepthSeries::FiniteDepthSeries(double DIF, double B1, float ZMAX, int32_t MMAX, double PI)
     : B1SQ_(B1 * B1), DIF_(DIF), DLZ_(ZMAX), ZMAX_(ZMAX), MMAX_(MMAX), SQPI_(std::sqrt(PI)) {}
 

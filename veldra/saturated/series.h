@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/textio.h"
 #include "veldra/setup/records.h"
 
 namespace veldra {
@@ -19,8 +20,11 @@ struct SeriesTally {
   int64_t terms = 0;      // term pairs evaluated in all series (work measure)
 };
 
-// MMAX + 1 without overflow.
+// MMAX + 1 without overflow: where a fewest-terms count starts.
 int32_t terms_start(int32_t MMAX);
+
+// The log lines of the largest and fewest term counts and the nonconvergent cells.
+void log_series_terms(common::TextOut& log, int32_t NMX, int32_t NMN, int32_t NCCS);
 
 // Finite-depth response of cell I (base at ZMAX), image series of ierfc.
 class FiniteDepthSeries {

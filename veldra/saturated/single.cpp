@@ -26,12 +26,7 @@ constexpr SingleTimeKind kPelland{"computations for infinite-depth",
                                   "-71", kFsPelland};
 
 void start_lines(VeldraRun& r, int ULOG, const SingleTimeKind& k, int U1, const std::string& PROFIL) {
-  common::TextOut& log = r.io.ch.out(ULOG);
-  log.rec("Starting saturated-zone");
-  log.rec(k.start2);
-  r.io.con.rec("Starting saturated-zone");
-  r.io.con.rec(k.start2);
-  r.model.PI = kPI;
+  starting_lines(r, ULOG, "Starting saturated-zone", k.start2);
   if (list_wanted(r.in.FLAG)) {
     open_list(r.io, U1, PROFIL, common::pad(PROFIL, 255), k.stop_code);
     write_list_titles(r.io.ch.out(U1), k.title2, common::rec("Time:", r.in.T), k.title4, r.in.FLAG);
@@ -40,8 +35,7 @@ void start_lines(VeldraRun& r, int ULOG, const SingleTimeKind& k, int U1, const 
 }
 
 void end_lines(VeldraRun& r, int ULOG, int U1, int32_t IMX1) {
-  r.io.con.rec(IMX1, " cells completed");
-  r.io.ch.out(ULOG).rec(IMX1, " cells completed");
+  cells_completed(r, ULOG, IMX1);
   if (list_wanted(r.in.FLAG)) r.io.ch.close(U1);
 }
 
@@ -85,11 +79,7 @@ void brenik(VeldraRun& r, int32_t IMX1, int U1, const std::string& PROFIL, int U
                     });
   end_lines(r, ULOG, U1, IMX1);
   r.model.NMN = tally.NMN;
-  common::TextOut& log = r.io.ch.out(ULOG);
-  log.rec("Max. terms used by error-function series", tally.NMX);
-  log.rec("Min. terms used by error-function series", tally.NMN);
-  log.rec("Saturated-zone nonconvergent cells: ");
-  log.rec(NCCS);
+  log_series_terms(r.io.ch.out(ULOG), tally.NMX, tally.NMN, NCCS);
 }
 
 void pelland(VeldraRun& r, int32_t IMX1, int U1, const std::string& PROFIL, int ULOG) {

@@ -12,12 +12,10 @@ std::string trimmed(const std::string& name) { return std::string(common::rtrim(
 void stop_run(VeldraRun& r, std::initializer_list<std::string> lines, std::string_view prompt,
               std::string_view code, bool close_log) {
   if (!close_log) common::fatal(r.io, lines, kULog, prompt, code);
-  for (const auto& l : lines) r.io.con.record(l);
   common::TextOut& log = r.io.ch.out(kULog);
-  if (log.is_open()) {
-    for (const auto& l : lines) log.record(l);
-    r.io.ch.close(kULog);
-  }
+  const bool logged = log.is_open();
+  common::console_and_log(r.io, lines, logged ? &log : nullptr);
+  if (logged) r.io.ch.close(kULog);
   common::pause(r.io, prompt);
   common::stop_error(code);
 }

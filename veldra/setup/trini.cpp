@@ -160,8 +160,7 @@ void read_uniform_values(IniReader& f, float DG2RAD) {
 
 // The zone tests: console first, then the same records in the log.
 void report(IniReader& f, std::initializer_list<std::string> lines) {
-  for (const auto& l : lines) f.r.io.con.record(l);
-  for (const auto& l : lines) f.log().record(l);
+  common::console_and_log(f.r.io, lines, &f.log());
 }
 
 void test_zone(IniReader& f, int32_t IZ) {

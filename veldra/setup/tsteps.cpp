@@ -4,6 +4,7 @@
 #include <new>
 
 #include "veldra/saturated/saturated.h"
+#include "veldra/saturated/series.h"
 #include "veldra/unsaturated/unsaturated.h"
 
 namespace veldra {
@@ -110,7 +111,7 @@ void set_model_constants(VeldraRun& r) {
   MODEL_VARS& m = r.model;
   m.EPS = kEPS;
   m.NMAX2 = 0;
-  m.NMIN = r.in.NMAX < INT32_MAX ? r.in.NMAX + 1 : INT32_MAX;
+  m.NMIN = terms_start(r.in.NMAX);
   r.NCC = 0;
   r.NCCS = 0;
   m.TIS = kTIS;
@@ -123,7 +124,6 @@ void coupled_setup(VeldraRun& r) {
   INPUT_VARS& in = r.in;
   MODEL_VARS& m = r.model;
   m.SMT = kSMT;
-  if (m.GS.size() < in.NZON) m.GS.allocate(in.NZON);
   for (int32_t J = 1; J <= in.NZON; ++J) {
     const float ratio = in.UWS(J) / in.UWW;
     m.GS(J) = static_cast<double>((ratio - in.THS(J)) / (1.0f - in.THS(J)));
@@ -134,11 +134,7 @@ void coupled_setup(VeldraRun& r) {
 // and freeing them would leave the basal-flux buffer dangling.
 std::string single_time_setup(VeldraRun& r) {
   r.NCCS = 0;
-  std::string name(common::rtrim(r.files.FOLDER));
-  name += common::rtrim(kPROFIL);
-  name += common::rtrim(r.files.SUFFIX);
-  name += ".txt";
-  return common::pad(name, 255);
+  return list_name(r, kPROFIL);
 }
 
 }  // namespace

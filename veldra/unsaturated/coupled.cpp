@@ -2,7 +2,6 @@
 // the water table, the water-table rise and the saturated-zone pressure step.
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <cmath>
 #include <string>
 
@@ -11,6 +10,7 @@
 #include "veldra/saturated/listfile.h"
 #include "veldra/saturated/pstp.h"
 #include "veldra/saturated/saturated.h"
+#include "veldra/saturated/series.h"
 #include "veldra/unsaturated/flux.h"
 #include "veldra/unsaturated/roots.h"
 #include "veldra/unsaturated/unsaturated.h"
@@ -40,8 +40,6 @@ constexpr CoupledKind kUnsfin{"computations for finite-depth saturated zone",
                               "Finite depth no-flow boundary", 0.1, &pstpf, &bnkstp};
 constexpr CoupledKind kUnsinf{"computations for infinite-depth saturated zone",
                               "Ininite depth no-flow boundary", 1.0, &pstpi, &pelstp};
-
-int32_t plus_one(int32_t n) { return n < INT32_MAX ? n + 1 : INT32_MAX; }
 
 // Work arrays of one run of a driver.
 struct CoupledWork {
@@ -283,30 +281,17 @@ void convergence_summary(VeldraRun& r, int ULOG, CoupledCounts& n, int32_t NCC, 
 
 void coupled_driver(VeldraRun& r, int32_t IMX1, int ULOG, int U1, int32_t& NCC, int32_t& NCCS,
                     const std::string& PROFIL, const CoupledKind& k) {
-  MODEL_VARS& m = r.model;
-  common::TextOut& log = r.io.ch.out(ULOG);
-  for (common::TextOut* out : {&log, &r.io.con}) {
-    out->rec("Starting coupled saturated & unsaturated zone");
-    out->rec(k.header2);
-  }
+  starting_lines(r, ULOG, "Starting coupled saturated & unsaturated zone", k.header2);
   r.io.con.rec("Cells completed: ");
   CoupledCounts n;
-  n.NMN1 = plus_one(r.in.NMAX);
-  n.NMIN1 = plus_one(r.in.NMAX);
+  n.NMN1 = terms_start(r.in.NMAX);
+  n.NMIN1 = terms_start(r.in.NMAX);
   std::string OUTFIL;
   const bool listed = open_step_list(r, U1, PROFIL, k.title2, OUTFIL);
-  if (m.PI == 0) m.PI = kPI;
   CoupledWork w(r);
-  for (int32_t I = 1; I <= IMX1; ++I) {
-    if ((I - 1) % 2000 == 0) r.io.con.rec(I - 1);
-    if (is_flat(r, I)) {
-      set_flat(r, I, r.in.NOUT);
-      continue;
-    }
-    coupled_cell(r, ULOG, U1, OUTFIL, k, I, w, n, NCC, NCCS);
-  }
-  r.io.con.rec(IMX1, " cells completed");
-  log.rec(IMX1, " cells completed");
+  multistep_cells(r, IMX1,
+                  [&](int32_t I) { coupled_cell(r, ULOG, U1, OUTFIL, k, I, w, n, NCC, NCCS); });
+  cells_completed(r, ULOG, IMX1);
   convergence_summary(r, ULOG, n, NCC, NCCS);
   if (listed) r.io.ch.close(U1);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "veldra/saturated/calerf.h"
+#include "veldra/saturated/series.h"
 #include "veldra/unsaturated/roots.h"
 
 namespace veldra {
@@ -94,7 +95,7 @@ void flux(VeldraRun& r, int32_t IC, int32_t IPER, double T0, int32_t /*J1*/, boo
   if (!same_root_key(work.key, head, std::size(head), m.R, r.in.NMAX)) work.filled = 0;
   m.QT = 0;
   m.NMAX1 = 0;
-  m.NMN = r.in.NMAX < INT32_MAX ? r.in.NMAX + 1 : INT32_MAX;
+  m.NMN = terms_start(r.in.NMAX);
   for (int32_t I = 1; I <= IPER; ++I) {
     const double TDIF1 = T0 - r.in.CAPT(I);
     const double QTA = TDIF1 <= 0 ? 0.0 : period_response(r, c, work, I, T0, c.TF * TDIF1, LCV, NCC, NV0);

@@ -1,5 +1,6 @@
 // Time steps, output-time table and model choice.
 #include "veldra/setup/tsteps.h"
+#include "veldra/setup/driver.h"
 
 #include "setup_fixture.h"
 
@@ -317,6 +318,7 @@ TEST(TstepsModelChoice, EntryConsoleLinesAndMMAX) {
     r->in.UWS.allocate(1, 20.0f);
     r->in.THS.allocate(1, 0.4f);
     r->in.UWW = 9.8f;
+    veldra::allocate_result_arrays(*r);
     const veldra::ModelCall call = veldra::choose_model(*r);
     EXPECT_EQ(call.entry, c.entry) << c.console;
     EXPECT_EQ(console_text(*r, dir), (c.UNSAT0 ? "" : std::string(ign)) + c.console);
@@ -337,6 +339,7 @@ TEST(TstepsModelChoice, CoupledSetUpInSinglePrecision) {
   r->in.THS(1) = 0.45f;
   r->in.UWS(2) = 19000.0f;
   r->in.THS(2) = 1.0f;   // no traps: an infinite value and the run goes on
+  veldra::allocate_result_arrays(*r);
   veldra::choose_model(*r);
   EXPECT_EQ(r->model.SMT, 0.05);
   ASSERT_EQ(r->model.GS.size(), 2);

@@ -10,6 +10,7 @@
 
 #include "common/array1.h"
 #include "common/run.h"
+#include "tests/support/file_text.h"
 
 namespace {
 
@@ -84,12 +85,7 @@ struct ProbeRun {
   std::string out, err, log;
 };
 
-std::string slurp(const std::string& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using test_support::file_text;
 
 // `then` runs after the probe on the same console input (a script feeding several programs);
 // `console` is an extra shell redirection of the probe alone.
@@ -102,8 +98,8 @@ ProbeRun probe(const std::string& mode, const std::string& input, const std::str
   const std::string cmd = "cd '" + dir + "' && { '" COMMON_PROBE "' " + mode +
                           " " + console + "; status=$?; " + then + "; exit $status; } <stdin >stdout 2>stderr";
   const int raw = std::system(cmd.c_str());
-  ProbeRun r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir + "/stdout"), slurp(dir + "/stderr"),
-        slurp(dir + "/log.txt")};
+  ProbeRun r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, file_text(dir + "/stdout"), file_text(dir + "/stderr"),
+        file_text(dir + "/log.txt")};
   std::system(("rm -rf '" + dir + "'").c_str());
   return r;
 }
@@ -203,7 +199,7 @@ TEST(common_run, ConsolePipeClosedByItsReaderIsAFailedWrite) {
   waitpid(pid, &raw, 0);
   EXPECT_TRUE(WIFEXITED(raw)) << "ended by signal " << WTERMSIG(raw);
   EXPECT_EQ(WEXITSTATUS(raw), 255);
-  EXPECT_EQ(slurp(err_path),
+  EXPECT_EQ(file_text(err_path),
             "? Run-time error: write failed on stdout: Broken pipe\n? WRITE on channel *\n");
   std::system(("rm -rf '" + dir + "'").c_str());
 }

@@ -9,6 +9,7 @@
 
 #include "common/run.h"
 #include "common/textio.h"
+#include "tests/support/file_text.h"
 
 namespace {
 
@@ -22,12 +23,7 @@ struct TempDir {
   std::string file(const std::string& name) const { return path + "/" + name; }
 };
 
-std::string slurp(const std::string& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using test_support::file_text;
 
 TEST(common_textio, FileLinesAcrossReadChunks) {
   // Well over one read chunk, CRLF endings, a long line, no final line feed.
@@ -98,8 +94,8 @@ TEST(common_textio, OutputReplacesFileWithMode0664UnderUmask) {
   EXPECT_EQ(st.st_mode & 0777, 0664u);
   ASSERT_EQ(::stat(d.file("masked.txt").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0644u);
-  EXPECT_EQ(slurp(p), "");  // replaced; an existing file keeps its own mode
-  EXPECT_EQ(slurp(d.file("masked.txt")), "a b\n  5\n");
+  EXPECT_EQ(file_text(p), "");  // replaced; an existing file keeps its own mode
+  EXPECT_EQ(file_text(d.file("masked.txt")), "a b\n  5\n");
 }
 
 TEST(common_textio, LargeOutputIsComplete) {
@@ -120,7 +116,7 @@ TEST(common_textio, LargeOutputIsComplete) {
     out.record(" end");
     expect += wide + " end\n";
   }  // the destructor writes what is left
-  EXPECT_EQ(slurp(p), expect);
+  EXPECT_EQ(file_text(p), expect);
 }
 
 TEST(common_textio, ChannelIsInputOrOutputAtATime) {

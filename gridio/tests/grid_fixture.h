@@ -13,8 +13,11 @@
 
 #include "common/run.h"
 #include "gridio/gridio.h"
+#include "tests/support/file_text.h"
 
 namespace gridio::testing {
+
+using test_support::file_text;
 
 inline constexpr int kGridChannel = 10;
 inline constexpr int kLogChannel = 11;
@@ -47,20 +50,15 @@ class GridTest : public ::testing::Test {
     return path(name);
   }
 
-  static std::string slurp(const std::string& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-  }
+
 
   std::string console() {
     io.con.flush();
-    return slurp(path("console.txt"));
+    return file_text(path("console.txt"));
   }
   std::string log() {
     io.ch.out(kLogChannel).flush();
-    return slurp(path("log.txt"));
+    return file_text(path("log.txt"));
   }
 
   // Runs `call`, which must stop the run; returns the stop.

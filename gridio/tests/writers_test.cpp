@@ -24,14 +24,14 @@ class WriterTest : public GridTest {
     ssvgrd(io, Z3.data(), static_cast<int32_t>(Z3.size()), Z2.data(), NROW, NCOL, kGridChannel,
            NODATA, PARAM, kLogChannel, field(out), TI, HEADER);
     EXPECT_FALSE(io.ch.out(kGridChannel).is_open());
-    return slurp(out);
+    return file_text(out);
   }
   std::string isv(const std::vector<int32_t>& Z3, const std::vector<float>& Z2, int32_t NROW,
                   int32_t NCOL, Params& PARAM, int32_t MND, double NODATA = -9999) {
     std::string out = path("out.asc");
     isvgrd(io, Z3.data(), static_cast<int32_t>(Z3.size()), Z2.data(), NROW, NCOL, kGridChannel,
            -9999, NODATA, MND, PARAM, kLogChannel, field(out), TI, kEsriKeys);
-    return slurp(out);
+    return file_text(out);
   }
 };
 
@@ -151,13 +151,13 @@ TEST_F(gridio_writers, AnInfiniteNoDataValueIsNoDataAtItsOwnPositions) {
   std::string out = path("out.asc");
   ssvgrd(io, Z3, 1, Z2.data(), 1, 2, kGridChannel, -kInf, kParams, kLogChannel, out, TI,
          kEsriKeys);
-  EXPECT_EQ(slurp(out).substr(kHeader.size()), "-INF 1.500\n");
+  EXPECT_EQ(file_text(out).substr(kHeader.size()), "-INF 1.500\n");
 
   const int32_t int_before_and_packed[] = {42, 7};
   Params p = kParams;
   isvgrd(io, int_before_and_packed + 1, 1, Z2.data(), 1, 2, kGridChannel, -1e39, -9999, 0, p,
          kLogChannel, out, TI, kEsriKeys);
-  EXPECT_EQ(slurp(out).substr(kHeader.size()), "-2147483648 7\n");
+  EXPECT_EQ(file_text(out).substr(kHeader.size()), "-2147483648 7\n");
 }
 
 TEST_F(gridio_writers, OneColumnIsOneValuePerLine) {
@@ -192,7 +192,7 @@ TEST_F(gridio_writers, IntegerWriterTestsNoDataInSinglePrecision) {
   std::vector<int32_t> Z3{111, 4};
   isvgrd(io, Z3.data(), 2, Z2.data(), 1, 2, kGridChannel, -9998.89992, -9999, 6, p,
          kLogChannel, out, TI, kEsriKeys);
-  EXPECT_EQ(slurp(out).substr(kHeader.size()), "-9999 4\n");
+  EXPECT_EQ(file_text(out).substr(kHeader.size()), "-9999 4\n");
 }
 
 TEST_F(gridio_writers, FolderThatDoesNotExistStopsWithABlankCode) {
@@ -249,7 +249,7 @@ TEST_F(gridio_writers, ReadThenWrittenGridKeepsEveryValueInItsCell) {
   std::string out = path("out.asc");
   ssvgrd(io, PF.data(), 8, PF1.data(), NROW, NCOL, kGridChannel, -9999, PARAM, kLogChannel, out,
          TI, HEADER);
-  EXPECT_EQ(slurp(out),
+  EXPECT_EQ(file_text(out),
             "ncols         4\nnrows         2\nxllcorner     0.500000000000000\n"
             "yllcorner     0\ncellsize      30\nNODATA_value  -9999\n"
             "1.000 -9999. 3.000 4.000\n-9999. 0. 0. 7.250\n");

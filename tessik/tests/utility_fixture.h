@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/run.h"
+#include "tests/support/file_text.h"
 
 namespace utility_test {
 
@@ -30,12 +31,7 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-inline std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using test_support::file_text;
 
 // A run context in `dir`: console to "console.txt", log on channel log_u to
 // "log.txt", keyboard input `keys`.
@@ -51,11 +47,11 @@ struct Session {
   }
   std::string log() {
     io.ch.out(log_u).flush();
-    return slurp(dir.file("log.txt"));
+    return file_text(dir.file("log.txt"));
   }
   std::string console() {
     io.con.flush();
-    return slurp(dir.file("console.txt"));
+    return file_text(dir.file("console.txt"));
   }
 };
 

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "veldra/setup/records.h"
+#include "tests/support/file_text.h"
 
 namespace sattest {
 
@@ -57,10 +58,7 @@ class SatRun {
   std::string text(const std::string& name) {
     r.io.con.close();
     r.io.ch.close_all();
-    std::ifstream f(path(name), std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
+    return test_support::file_text(path(name));
   }
   int32_t cells() const { return static_cast<int32_t>(s_.slope_deg.size()); }
 

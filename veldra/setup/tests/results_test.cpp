@@ -124,13 +124,13 @@ TEST(ResultsGrids, PerOutputTimeGridsByTheirSwitches) {
   set_slots(r->grids.RIK1, std::vector<float>(12, 1.0f));
   r->model.NTS = 2;
   veldra::write_results(*r);
-  EXPECT_EQ(setup_test::read_text(dir + "VDfs_min_s_1.txt"),
+  EXPECT_EQ(setup_test::file_text(dir + "VDfs_min_s_1.txt"),
             std::string(kRealHeader) + "-9999. 1.500 2.250\n11.00 -9999. 0.\n");
-  EXPECT_EQ(setup_test::read_text(dir + "VDfs_min_s_2.txt"),
+  EXPECT_EQ(setup_test::file_text(dir + "VDfs_min_s_2.txt"),
             std::string(kRealHeader) + "-9999. 0.8000 1.000\n11.00 -9999. 0.\n");
-  EXPECT_EQ(setup_test::read_text(dir + "VDp_at_fs_min_s_1.txt"),
+  EXPECT_EQ(setup_test::file_text(dir + "VDp_at_fs_min_s_1.txt"),
             std::string(kRealHeader) + "-9999. 0.5000 -0.2500\n0. -9999. 0.\n");
-  EXPECT_EQ(setup_test::read_text(dir + "VDp_at_fs_min_s_2.txt"),
+  EXPECT_EQ(setup_test::file_text(dir + "VDp_at_fs_min_s_2.txt"),
             std::string(kRealHeader) + "-9999. 0.1235E+05 0.5000E-01\n0. -9999. 0.\n");
   for (const char* absent : {"VDz_at_fs_min_s_1.txt", "VDfs_min_s_3.txt", "VDunszfluxTS1s.txt",
                              "VDnon_convrg_UZ_s.txt", "VDnon_convrg_SZ_s.txt"}) {
@@ -156,17 +156,17 @@ TEST(ResultsGrids, CoupledRunBasalFluxAndNonConvergence) {
   r->grids.NVU(3) = 1;
   r->grids.NV(2) = 1;
   veldra::write_results(*r);
-  EXPECT_EQ(setup_test::read_text(dir + "VDunszfluxTS1s.txt"),
+  EXPECT_EQ(setup_test::file_text(dir + "VDunszfluxTS1s.txt"),
             std::string(kRealHeader) + "-9999. 0.2500 0.5000\n1.000 -9999. 0.\n");
-  EXPECT_EQ(setup_test::read_text(dir + "VDunszfluxTS2s.txt"),
+  EXPECT_EQ(setup_test::file_text(dir + "VDunszfluxTS2s.txt"),
             std::string(kRealHeader) + "-9999. 2.000 3.000\n4.000 -9999. 0.\n");
   EXPECT_FALSE(exists(dir + "VDunszfluxTS3s.txt"));   // the end time is no step of its own
   EXPECT_FALSE(exists(dir + "VDfs_min_s_1.txt"));
   // Integer grids: the header values of the last integer grid read, its
   // no-data entry replaced, and the replacement kept for the second grid.
   const std::string int_header = kRealHeader;
-  EXPECT_EQ(setup_test::read_text(dir + "VDnon_convrg_UZ_s.txt"), int_header + "-9999 1 0\n1 -9999 0\n");
-  EXPECT_EQ(setup_test::read_text(dir + "VDnon_convrg_SZ_s.txt"), int_header + "-9999 0 1\n0 -9999 0\n");
+  EXPECT_EQ(setup_test::file_text(dir + "VDnon_convrg_UZ_s.txt"), int_header + "-9999 1 0\n1 -9999 0\n");
+  EXPECT_EQ(setup_test::file_text(dir + "VDnon_convrg_SZ_s.txt"), int_header + "-9999 0 1\n0 -9999 0\n");
   EXPECT_EQ(r->model.PARAMI[5], -9999.0);
 }
 
@@ -179,7 +179,7 @@ TEST(ResultsGrids, NonConvergenceHeaderUnchangedWithoutANoDataKey) {
   r->model.PARAMI[5] = 7.5;
   r->grids.NV(4) = 1;
   veldra::write_results(*r);
-  EXPECT_EQ(setup_test::read_text(dir + "VDnon_convrg_SZ_s.txt"),
+  EXPECT_EQ(setup_test::file_text(dir + "VDnon_convrg_SZ_s.txt"),
             "ncols         3\n"
             "nrows         2\n"
             "xllcorner     0.500000000000000\n"

@@ -88,7 +88,7 @@ TEST_F(VeldraSetupRnoff, ChainPassesRunoffDownslope) {
   EXPECT_EQ(console(*r).back(), " Starting runoff-routing computations");
   EXPECT_EQ(grid_rows("VDrunoffPer1t1.txt"), std::vector<std::string>{"6.000 12.00 18.00"});
   EXPECT_EQ(grid_rows("VDinfilratPer1t1.txt"), std::vector<std::string>{"4.000 4.000 4.000"});
-  EXPECT_EQ(setup_test::read_text("VDrunoffPer1t1.txt").substr(0, 32),
+  EXPECT_EQ(setup_test::file_text("VDrunoffPer1t1.txt").substr(0, 32),
             "ncols         3\nnrows         1\n");
   const auto& g = r->grids;
   EXPECT_EQ(g.RIK(1), 1.0f);
@@ -272,7 +272,7 @@ TEST_F(VeldraSetupRnoff, BrokenCellIndexListsStop) {
     EXPECT_EQ(std::vector<std::string>(c.end() - 4, c.end() - 1), lines) << what;
   }
   // The "--> " line shows the whole 255-character field.
-  EXPECT_NE(setup_test::read_text("VeldraLog.txt").find(" --> ndx.txt" + std::string(248, ' ') + "\n"),
+  EXPECT_NE(setup_test::file_text("VeldraLog.txt").find(" --> ndx.txt" + std::string(248, ' ') + "\n"),
             std::string::npos);
 }
 

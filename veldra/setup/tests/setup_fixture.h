@@ -20,15 +20,11 @@
 #include "veldra/setup/records.h"
 #include "veldra/setup/steady.h"
 #include "veldra/setup/trini.h"
+#include "tests/support/file_text.h"
 
 namespace setup_test {
 
-inline std::string read_text(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using test_support::file_text;
 
 inline void write_text(const std::string& path, const std::string& text) {
   std::ofstream f(path, std::ios::binary);
@@ -103,11 +99,11 @@ class SetupDir : public ::testing::Test {
   }
   static std::vector<std::string> console(veldra::VeldraRun& r) {
     r.io.con.flush();
-    return trimmed_lines(read_text("console.txt"));
+    return trimmed_lines(file_text("console.txt"));
   }
   static std::vector<std::string> log(veldra::VeldraRun& r) {
     r.io.ch.out(veldra::kULog).flush();
-    return trimmed_lines(read_text("VeldraLog.txt"));
+    return trimmed_lines(file_text("VeldraLog.txt"));
   }
 
  private:
@@ -126,7 +122,7 @@ inline void write_grid(const std::string& path, int ncols, const std::vector<std
 
 // The data lines of a grid file written by the run.
 inline std::vector<std::string> grid_rows(const std::string& path) {
-  auto l = trimmed_lines(read_text(path));
+  auto l = trimmed_lines(file_text(path));
   return l.size() > 6 ? std::vector<std::string>(l.begin() + 6, l.end()) : l;
 }
 

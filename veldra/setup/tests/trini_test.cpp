@@ -75,7 +75,7 @@ TEST_F(VeldraSetupTrini, ReadsEchoesAndAdjustsEveryRecord) {
                              " Saturated infiltration model will be used for cells in zone  1 ."}));
 
   // Headings, names and the title are echoed as their whole fields.
-  const std::string raw = setup_test::read_text("VeldraLog.txt");
+  const std::string raw = setup_test::file_text("VeldraLog.txt");
   EXPECT_NE(raw.find(" heading 16" + std::string(245, ' ') + "\n slope.asc" +
                      std::string(246, ' ') + "\n"),
             std::string::npos);

@@ -30,12 +30,12 @@ void capture_io(veldra::VeldraRun& r, const std::string& dir) {
 
 std::string console_text(veldra::VeldraRun& r, const std::string& dir) {
   r.io.con.flush();
-  return setup_test::read_text(dir + "console.txt");
+  return setup_test::file_text(dir + "console.txt");
 }
 
 std::string log_text(veldra::VeldraRun& r, const std::string& dir) {
   r.io.ch.out(veldra::kULog).flush();
-  return setup_test::read_text(dir + "log.txt");
+  return setup_test::file_text(dir + "log.txt");
 }
 
 }  // namespace veldra_test

@@ -14,15 +14,11 @@
 #include <vector>
 
 #include "veldra/setup/records.h"
+#include "tests/support/file_text.h"
 
 namespace coupled_test {
 
-inline std::string read_text(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using test_support::file_text;
 
 inline std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> out;
@@ -57,11 +53,11 @@ class CoupledRun {
 
   std::string console() {
     r.io.con.flush();
-    return read_text(dir + "/console.txt");
+    return file_text(dir + "/console.txt");
   }
   std::string log() {
     r.io.ch.out(veldra::kULog).flush();
-    return read_text(dir + "/log.txt");
+    return file_text(dir + "/log.txt");
   }
   // Node depths as the models form them: ZMIN plus the spacing, node after node.
   std::vector<double> depths() const {

@@ -158,7 +158,7 @@ TEST(veldra_unsaturated_driver, SkippedStepsRunOnlyAtOutputTimes) {
                                  [](const std::string& l) { return l.rfind(" Time, Cumulative", 0) == 0; });
   ASSERT_NE(cols, log.end());
   EXPECT_EQ(cols[3], "  1  cells completed");   // two unsth lines
-  const std::vector<std::string> list = lines_of(coupled_test::read_text(run.dir + "/VDlist_z_p_fs_s.txt"));
+  const std::vector<std::string> list = lines_of(coupled_test::file_text(run.dir + "/VDlist_z_p_fs_s.txt"));
   ASSERT_GE(list.size(), 4u + 2 * 12);
   EXPECT_EQ(list[0], "VELDRA depth profiles at each cell");
   EXPECT_EQ(list[1], "Finite depth no-flow boundary");

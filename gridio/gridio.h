@@ -77,6 +77,10 @@ inline constexpr double TI = 2.2250738585072014e-308;
 // whose Z2 value differs from NODATA takes the next packed value; it is printed as
 // no-data (Z2 itself) when within 0.1 of NODATA, so no packed value is ever shifted.
 // More such positions than GRD stops the run before the file is created.
+// A no-data position is printed with four significant digits unless that text
+// reads back as neither the no-data value nor its own value (-32768 would read
+// back as -32770): then with the fewest digits, up to nine, that give it back.
+// Header entries with an empty key are not written (see absent_line).
 void ssvgrd(common::Io& io, const float* Z3, int32_t GRD, const float* Z2, int32_t NROW,
             int32_t NCOL, int U, float NODATA, const Params& PARAM, int U1,
             const std::string& OUTFIL, double TI, const Header& HEADER);

@@ -17,7 +17,7 @@ namespace veldra {
 struct UnsthWork {
   common::Array1<double> VF, VFA;   // NZS+1
   common::Array1<double> SD, BOT, TWORE;   // per root
-  common::Array1<double> EZ, EDZ, EHDZ;    // per node
+  common::Array1<double> EZ, EDZ;          // per node
   common::Array1<double> P1, TRTOP2;       // per node and root, root fastest
   common::Array1<int32_t> node_filled;     // roots with P1 / TRTOP2 set, per node (-1: none, node factors unset)
   common::Array1<double> EX, SDEX;  // exp(-R(K)^2 t*) and sin(R AL D) times it, per period edge and root

@@ -55,21 +55,25 @@ float slope_deg(int64_t i, int64_t j) {
   return static_cast<float>(25.0 + 25.0 * std::sin(0.0123 * i) * std::cos(0.0171 * j));
 }
 
+// The slope grid: slope_deg scaled by `scale` and shifted by `offset`.
+void write_slope_grid(const fs::path& dir, int64_t rows, int64_t cols, double offset = 0,
+                      double scale = 1) {
+  std::ofstream g(dir / "slope.asc");
+  g << "ncols " << cols << "\nnrows " << rows
+    << "\nxllcorner 0\nyllcorner 0\ncellsize 10\nNODATA_value -9999\n";
+  char buf[32];
+  for (int64_t i = 0; i < rows; ++i) {
+    for (int64_t j = 0; j < cols; ++j) {
+      std::snprintf(buf, sizeof buf, j ? " %.3f" : "%.3f", offset + scale * slope_deg(i, j));
+      g << buf;
+    }
+    g << '\n';
+  }
+}
+
 void write_inputs(const fs::path& dir, int64_t rows, int64_t cols, int32_t mmax, int32_t tx,
                   int32_t nout, int slomin) {
-  {
-    std::ofstream g(dir / "slope.asc");
-    g << "ncols " << cols << "\nnrows " << rows
-      << "\nxllcorner 0\nyllcorner 0\ncellsize 10\nNODATA_value -9999\n";
-    char buf[32];
-    for (int64_t i = 0; i < rows; ++i) {
-      for (int64_t j = 0; j < cols; ++j) {
-        std::snprintf(buf, sizeof buf, j ? " %.3f" : "%.3f", slope_deg(i, j));
-        g << buf;
-      }
-      g << '\n';
-    }
-  }
+  write_slope_grid(dir, rows, cols);
   std::ofstream f(dir / "vd_in.txt");
   const int64_t n = rows * cols;
   f << "title\nbenchmark\nimax row col nwf tx nmax\n" << n << ' ' << rows << ' ' << cols << " 1 " << tx
@@ -263,20 +267,7 @@ void report(const char* what, double secs, double floor, int64_t cells) {
 void coupled_case(const std::string& veldra, const fs::path& base, int64_t rows, int64_t cols) {
   const fs::path dir = base / "coupled";
   fs::create_directories(dir / "out");
-  {
-    std::ofstream g(dir / "slope.asc");
-    g << "ncols " << cols << "\nnrows " << rows
-      << "\nxllcorner 0\nyllcorner 0\ncellsize 10\nNODATA_value -9999\n";
-    char buf[32];
-    for (int64_t i = 0; i < rows; ++i) {
-      for (int64_t j = 0; j < cols; ++j) {
-        // 5 to 45 degrees: no flat cell, every cell coupled
-        std::snprintf(buf, sizeof buf, j ? " %.3f" : "%.3f", 5 + 0.8 * slope_deg(i, j));
-        g << buf;
-      }
-      g << '\n';
-    }
-  }
+  write_slope_grid(dir, rows, cols, 5, 0.8);   // 5 to 45 degrees: every cell coupled
   constexpr int32_t nper = 24;
   std::ofstream f(dir / "vd_in.txt");
   f << "title\ncoupled benchmark\nimax row col nwf tx nmax\n" << rows * cols << ' ' << rows << ' '

@@ -21,9 +21,9 @@ struct FluxWork {
 };
 
 // Basal flux of cell IC at time T0, superposed over rainfall periods 1..IPER,
-// into r.model.QT (the background flux before any period has begun); r.model.NMAX1 / NMN: most and fewest series terms of the
-// call.  A series that did not converge counts the cell once in NCC (LCV) and
-// sets NV0.  J1 and LWT are not used.
+// into r.model.QT (the background flux before any period has begun);
+// r.model.NMAX1 / NMN: most and fewest series terms of the call.  A series
+// that did not converge counts the cell once in NCC (LCV) and sets NV0.  J1 and LWT are not used.
 void flux(VeldraRun& r, int32_t IC, int32_t IPER, double T0, int32_t J1, bool& LCV, int32_t& NCC,
           int32_t& NV0, bool LWT, FluxWork& work);
 

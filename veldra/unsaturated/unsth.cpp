@@ -47,7 +47,6 @@ struct Edge {
   const char* label;   // "noncv_th1!" (start) or "noncv_th2!" (end)
   double TDIF;         // elapsed time since the edge
   double TSTAR;
-  bool start;
   int64_t slot;        // 2M - 1 for the start of period M, 2M for its end
 };
 
@@ -205,9 +204,9 @@ void node_above_base(VeldraRun& r, const UnsCell& c, int32_t I, int32_t IPER, do
       has_tstar1 = true;
     }
     const EdgeResponse a =
-        edge_response(r, c, I, M, T1, J, Z, CK0, {"noncv_th1!", TDIF1, 0, true, 2 * M - 1}, sc);
+        edge_response(r, c, I, M, T1, J, Z, CK0, {"noncv_th1!", TDIF1, 0, 2 * M - 1}, sc);
     const EdgeResponse b = edge_response(r, c, I, M, T1, J, Z, CK0,
-                                         {"noncv_th2!", T1 - r.in.CAPT(M + 1), 0, false, 2 * M},
+                                         {"noncv_th2!", T1 - r.in.CAPT(M + 1), 0, 2 * M},
                       sc);
     KAS = KAS + a.K;
     TRSA = TRSA + a.TR;

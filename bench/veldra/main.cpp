@@ -342,15 +342,14 @@ int main(int argc, char** argv) {
       n_derfc = n_exp = infinite_evaluations(r);
       args = sample_arguments(r, &t, 1, false, false);
     } else {
-      // Steps of the run (KPER = 4 periods incl. the dry one); a step without
-      // flux evaluates nothing.
+      // Steps of the run (KPER = 4 periods incl. the dry one); every step, the
+      // dry ones too, evaluates the series of all periods.
       const int32_t nts = 4 * c.tx;
       double times[64];
       int nt = 0;
       double ts = 0;
       const double tinc = static_cast<double>(kT) / nts;
-      for (int32_t j = 0; j <= nts; ++j, ts += tinc)
-        if (ts < kCAPT[3]) times[nt++] = ts;
+      for (int32_t j = 0; j <= nts; ++j, ts += tinc) times[nt++] = ts;
       n_derfc = n_exp = 2 * finite_terms(r, times, nt, false);
       args = sample_arguments(r, times, nt, true, false);
     }

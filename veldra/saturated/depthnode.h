@@ -116,13 +116,14 @@ enum class ZRule {
   raw,              // Z itself
   zero_at_surface,  // Z, the term is 0 when Z <= 1e-30 (pore-pressure term only)
 };
+// The pore-pressure term is formed from the corrected head in every routine,
+// so that a cell's FSMIN, ZFMIN and PMIN belong together.
 struct FsRule {
   ZRule fc, fw;
-  bool fw_before_correction;   // formed in the pressure pass from the capped head
 };
-inline constexpr FsRule kFsBrenik{ZRule::floored, ZRule::floored, true};
-inline constexpr FsRule kFsPelland{ZRule::raw, ZRule::raw, true};
-inline constexpr FsRule kFsMultistep{ZRule::floored, ZRule::zero_at_surface, false};
+inline constexpr FsRule kFsBrenik{ZRule::floored, ZRule::floored};
+inline constexpr FsRule kFsPelland{ZRule::raw, ZRule::raw};
+inline constexpr FsRule kFsMultistep{ZRule::floored, ZRule::zero_at_surface};
 
 // Zone values used by the factor-of-safety terms of one cell.
 struct FsTerms {
@@ -166,14 +167,13 @@ void evaluate_column(VeldraRun& r, const CellSetup& cs, int64_t I, const FsRule&
     transient(J, Z);
     m.P(J) = m.PZERO(J) + m.PTRAN(J);
     if (m.P(J) - m.BLINE(J) > 0) m.P(J) = m.BLINE(J);
-    if (rule.fw_before_correction) m.FW(J) = terms.fw(m.P(J), Z, rule.fw);
     Z += cs.ZINC;
   }
   upward_flux_correction(r, cs, I);
   DepthMinimum fmin;
   Z = ZMIN;
   for (int64_t J = 1; J <= n; ++J) {
-    if (!rule.fw_before_correction) m.FW(J) = terms.fw(m.P(J), Z, rule.fw);
+    m.FW(J) = terms.fw(m.P(J), Z, rule.fw);
     const double FS = node_fs(cs.FF, m.FW(J), m.FC(J), Z);
     if (list.out) list.node({Z, m.P(J), m.PZERO(J), m.PTRAN(J), m.BLINE(J), FS});
     fmin.node(r, slot, FS, Z, m.P(J));

@@ -13,13 +13,13 @@
 namespace veldra {
 namespace {
 
-// Steps 1..NTS+1 of cell I.  `response(T0, Z, J)` gives the response sum of
-// node J at step time T0; `head(Z, RF)` turns it into the transient head.  A step
-// without flux or a zero response keeps the transient head of the step before.
-template <class Response, class Head>
-void multistep_cell(VeldraRun& r, int U1, const common::Array1<float>& RIKF, int32_t I,
-                    common::Array1<double>& RF, const CellSetup& cs, Response&& response,
-                    Head&& head) {
+// Steps 1..NTS+1 of cell I.  `transient(T0, Z, J)` gives the transient head
+// of node J at step time T0 from every period, and leaves the node's response
+// sum in RF(J).  Every step is evaluated, with flux or without: the water that
+// has entered goes on diffusing after the rain.
+template <class Transient>
+void multistep_cell(VeldraRun& r, int U1, int32_t I, common::Array1<double>& RF,
+                    const CellSetup& cs, Transient&& transient) {
   MODEL_VARS& m = r.model;
   const double DDG2RAD = m.PI / 180;
   const int64_t n = static_cast<int64_t>(r.in.NZS) + 1;
@@ -30,16 +30,17 @@ void multistep_cell(VeldraRun& r, int U1, const common::Array1<float>& RIKF, int
     const double T0 = m.TCAP(M);
     const int32_t JF = m.JSAV(M);
     if (list.out) list.step_cell(I, cs.RSLO / DDG2RAD, static_cast<int32_t>(M), T0);
-    const bool wet = RIKF(M) != 0;
     evaluate_column(r, cs, I, kFsMultistep, result_slot(r, JF, I), list, [&](int64_t J, double Z) {
-      RF(J) = (Z >= 0 && wet) ? response(T0, Z, J) : 0.0;
-      if (std::fabs(RF(J)) > 0) m.PTRAN(J) = head(Z, RF(J));
+      if (Z >= 0)
+        m.PTRAN(J) = transient(T0, Z, J);
+      else
+        RF(J) = 0.0;
     }, M > 1);
   }
 }
 
 // bnkstp, with the cell's series results kept in `cache` when there is one.
-void finite_cell(VeldraRun& r, int U1, const common::Array1<float>& RIKF, int32_t I,
+void finite_cell(VeldraRun& r, int U1, int32_t I,
                  common::Array1<double>& RF, int32_t& NCCS, bool& LCVS, int32_t& NMX,
                  ResponseCache* cache) {
   SeriesTally tally;
@@ -50,35 +51,31 @@ void finite_cell(VeldraRun& r, int U1, const common::Array1<float>& RIKF, int32_
   const CellSetup cs = cell_setup(r, I);
   const FiniteDepthSeries s(r.in.DIF(cs.zone), cs.B1, r.grids.ZMAX(I), r.in.MMAX, r.model.PI);
   if (cache) cache->next_cell();
-  multistep_cell(
-      r, U1, RIKF, I, RF, cs,
-      [&](double T0, double Z, int64_t J) {
-        return finite_sum(r, s, I, T0, Z, false, tally, CachedNode{cache, J});
-      },
-      [](double, double rf) { return rf; });
+  multistep_cell(r, U1, I, RF, cs, [&](double T0, double Z, int64_t J) {
+    return RF(J) = finite_sum(r, s, I, T0, Z, false, tally, CachedNode{cache, J});
+  });
   NMX = tally.NMX;
   r.model.NMN = tally.NMN;
 }
 
 }  // namespace
 
-void bnkstp(VeldraRun& r, int U1, const common::Array1<float>& RIKF, const std::string& /*PROFIL*/,
-            int /*ULOG*/, int32_t I, common::Array1<double>& RF, int32_t& NCCS, bool& LCVS,
-            int32_t& NMX) {
-  finite_cell(r, U1, RIKF, I, RF, NCCS, LCVS, NMX, nullptr);
+void bnkstp(VeldraRun& r, int U1, const common::Array1<float>& /*RIKF*/,
+            const std::string& /*PROFIL*/, int /*ULOG*/, int32_t I, common::Array1<double>& RF,
+            int32_t& NCCS, bool& LCVS, int32_t& NMX) {
+  finite_cell(r, U1, I, RF, NCCS, LCVS, NMX, nullptr);
 }
 
-void pelstp(VeldraRun& r, int U1, const common::Array1<float>& RIKF, const std::string& /*PROFIL*/,
-            int /*ULOG*/, int32_t I, common::Array1<double>& RF, int32_t& /*NCCS*/,
-            bool& /*LCVS*/, int32_t& NMX) {
+void pelstp(VeldraRun& r, int U1, const common::Array1<float>& /*RIKF*/,
+            const std::string& /*PROFIL*/, int /*ULOG*/, int32_t I, common::Array1<double>& RF,
+            int32_t& /*NCCS*/, bool& /*LCVS*/, int32_t& NMX) {
   NMX = 0;
   r.model.NMN = terms_start(r.in.MMAX);
   const CellSetup cs = cell_setup(r, I);
   const double DEN = infinite_scale(r.in.DIF(cs.zone), cs.B1);
-  multistep_cell(
-      r, U1, RIKF, I, RF, cs,
-      [&](double T0, double Z, int64_t) { return infinite_sum(r, I, DEN, T0, Z); },
-      [](double Z, double rf) { return Z * rf; });
+  multistep_cell(r, U1, I, RF, cs, [&](double T0, double Z, int64_t J) {
+    return infinite_head(r, I, DEN, T0, Z, RF(J));
+  });
 }
 
 std::string list_name(const VeldraRun& r, const std::string& PROFIL) {
@@ -123,10 +120,10 @@ using CellRoutine = void (*)(VeldraRun&, int, const common::Array1<float>&, cons
                              ResponseCache&);
 
 // The drivers' one-cell routines: bnkstp keeping its series results per cell.
-void satfin_cell(VeldraRun& r, int U1, const common::Array1<float>& RIKF, const std::string&, int,
+void satfin_cell(VeldraRun& r, int U1, const common::Array1<float>&, const std::string&, int,
                  int32_t I, common::Array1<double>& RF, int32_t& NCCS, bool& LCVS, int32_t& NMX,
                  ResponseCache& cache) {
-  finite_cell(r, U1, RIKF, I, RF, NCCS, LCVS, NMX, &cache);
+  finite_cell(r, U1, I, RF, NCCS, LCVS, NMX, &cache);
 }
 void satinf_cell(VeldraRun& r, int U1, const common::Array1<float>& RIKF, const std::string& PROFIL,
                  int ULOG, int32_t I, common::Array1<double>& RF, int32_t& NCCS, bool& LCVS,

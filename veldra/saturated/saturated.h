@@ -19,11 +19,11 @@ void brenik(VeldraRun& r, int32_t IMX1, int U1, const std::string& PROFIL, int U
 // Infinite-depth saturated zone at the end time T, cells 1..IMX1.
 void pelland(VeldraRun& r, int32_t IMX1, int U1, const std::string& PROFIL, int ULOG);
 
-// One cell I (not flat), every time step 1..NTS+1 from TCAP; results of the
-// output-time steps (JSAV) in FSMIN/ZFMIN/PMIN.  RIKF (NTS+1) is only tested for
-// zero; RF (NZS+1) is the work array of node responses.  NMX returns the most
-// series terms used in the call, r.model.NMN the fewest.  PROFIL and ULOG are
-// not used.
+// One cell I (not flat), every time step 1..NTS+1 from TCAP, each from all
+// rainfall periods whatever the step's own flux; results of the output-time
+// steps (JSAV) in FSMIN/ZFMIN/PMIN.  RF (NZS+1) is the work array of node
+// responses.  NMX returns the most series terms used in the call, r.model.NMN
+// the fewest.  RIKF (the steps' fluxes), PROFIL and ULOG are not used.
 void bnkstp(VeldraRun& r, int U1, const common::Array1<float>& RIKF, const std::string& PROFIL,
             int ULOG, int32_t I, common::Array1<double>& RF, int32_t& NCCS, bool& LCVS,
             int32_t& NMX);

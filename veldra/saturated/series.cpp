@@ -165,4 +165,25 @@ double infinite_sum(const VeldraRun& r, int64_t I, double DEN, double t, double 
   return RF;
 }
 
+namespace {
+
+double root_of_elapsed(double t) { return t > 0 ? std::sqrt(t) : 0.0; }
+
+}  // namespace
+
+double infinite_head(const VeldraRun& r, int64_t I, double DEN, double t, double Z, double& RF) {
+  if (Z != 0) {
+    RF = infinite_sum(r, I, DEN, t, Z);
+    return Z * RF;
+  }
+  const double D1 = DEN / 4;
+  double sum = 0;
+  for (int32_t M = 1; M <= r.in.NPER; ++M) {
+    const float RIK = r.grids.RIK(slot_index(r.in.IMAX, M, I));
+    sum = sum + RIK * (root_of_elapsed(t - r.in.CAPT(M)) - root_of_elapsed(t - r.in.CAPT(M + 1)));
+  }
+  RF = 2 * std::sqrt(D1 / r.model.PI) * sum;
+  return RF;
+}
+
 }  // namespace veldra

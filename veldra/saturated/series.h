@@ -88,6 +88,11 @@ double finite_sum(const VeldraRun& r, const FiniteDepthSeries& s, int64_t I, dou
                   bool single_time, SeriesTally& tally, CachedNode node = {});
 // Infinite depth at time t: the sum of rate-weighted responses (not yet times Z).
 double infinite_sum(const VeldraRun& r, int64_t I, double DEN, double t, double Z);
+// Infinite-depth transient head at depth Z and time t; RF receives the
+// response sum.  At Z = 0, where Z times the sum has only a limit, the head is
+// that limit, 2 sqrt(D1/pi) sum r (sqrt(t - start) - sqrt(t - end)) with
+// D1 = DEN / 4, and RF receives the head itself.
+double infinite_head(const VeldraRun& r, int64_t I, double DEN, double t, double Z, double& RF);
 // Divisor of the depth scale: (4 DIF in single precision) / B1^2.
 double infinite_scale(float DIF, double B1);
 

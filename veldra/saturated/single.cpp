@@ -90,7 +90,8 @@ void pelland(VeldraRun& r, int32_t IMX1, int U1, const std::string& PROFIL, int 
                     [&](int32_t I, const CellSetup& cs, ListSink& list, const FsRule& rule) {
                       const double DEN = infinite_scale(r.in.DIF(cs.zone), cs.B1);
                       evaluate_column(r, cs, I, rule, I, list, [&](int64_t J, double Z) {
-                        r.model.PTRAN(J) = Z * infinite_sum(r, I, DEN, T, Z);
+                        double RF = 0;
+                        r.model.PTRAN(J) = infinite_head(r, I, DEN, T, Z, RF);
                       });
                     });
   end_lines(r, ULOG, U1, IMX1);

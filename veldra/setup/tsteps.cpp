@@ -1,5 +1,6 @@
 #include "veldra/setup/tsteps.h"
 
+#include <algorithm>
 #include <climits>
 #include <new>
 
@@ -182,12 +183,27 @@ void call_model(VeldraRun& r, const ModelCall& call) {
   }
 }
 
+void share_step_results(VeldraRun& r) {
+  GRIDS& g = r.grids;
+  for (int32_t K = 1; K <= r.in.NOUT; ++K) {
+    const int32_t J = r.in.KSAV(K);
+    if (J < 1) continue;   // an output time on no step keeps its empty slot
+    const int32_t held = r.model.JSAV(J);
+    if (held == K) continue;
+    // Both slots lie within the IMAX x NOUT result arrays.
+    const int64_t from = slot_index(r.in.IMAX, held, 1) - 1, to = slot_index(r.in.IMAX, K, 1) - 1;
+    for (Array1<float>* a : {&g.FSMIN, &g.ZFMIN, &g.PMIN})
+      std::copy_n(a->data() + from, r.in.IMAX, a->data() + to);
+  }
+}
+
 void tstep_model(VeldraRun& r) {
   set_time_steps(r);
   assign_output_times(r);
   allocate_step_arrays(r);
   set_model_constants(r);
   call_model(r, choose_model(r));
+  share_step_results(r);
 }
 
 }  // namespace veldra

@@ -44,4 +44,8 @@ ModelCall choose_model(VeldraRun& r);
 
 void call_model(VeldraRun& r, const ModelCall& call);
 
+// The models store a step's results in the slot of the output time JSAV names;
+// every other output time on that step receives a copy of them.
+void share_step_results(VeldraRun& r);
+
 }  // namespace veldra

@@ -126,29 +126,35 @@ double min_fs(const CellCase& s, float deg, const Column& col, double* zmin) {
   return best;
 }
 
-// The single-time routine forms the factor of safety before the correction
-// but reports the corrected head; the multistep routine uses the corrected head.
+// Every routine forms the factor of safety from the corrected head, so the FS
+// recomputed from the reported PMIN at ZFMIN is the reported FSMIN.
 TEST(veldra_saturated_depthnode, UpwardFluxCorrection) {
   const CellCase s = upward_case();
-  int32_t NCCS = 0;
-  SatRun single(s, "dn4");
-  veldra::brenik(single.r, 4, 12, single.path("l.txt"), veldra::kULog, NCCS);
   CellCase ms = s;
   ms.NTS = 1;
   ms.JSAV = {0, 1};
-  SatRun multi(ms, "dn5");
-  veldra::satfin(multi.r, 4, veldra::kULog, 12, NCCS, common::pad("VDlist_z_p_fs_", 18));
-  for (int i : {1, 2, 4}) {
-    const float deg = s.slope_deg[static_cast<size_t>(i - 1)];
-    const Column raw = upward_ref(s, deg, false), cor = upward_ref(s, deg, true);
-    double z1 = 0, z2 = 0;
-    const double fs_raw = min_fs(s, deg, raw, &z1), fs_cor = min_fs(s, deg, cor, &z2);
-    EXPECT_NEAR(single.r.grids.FSMIN(i), fs_raw, 2e-6 * fs_raw) << i;
-    EXPECT_NEAR(single.r.grids.ZFMIN(i), z1, 1e-6);
-    EXPECT_NEAR(single.r.grids.PMIN(i), cor.P[static_cast<size_t>(std::lround(z1 * 10))], 1e-6);
-    EXPECT_NEAR(multi.r.grids.FSMIN(i), fs_cor, 2e-6 * fs_cor) << i;
-    EXPECT_NEAR(multi.r.grids.ZFMIN(i), z2, 1e-6);
-    EXPECT_NEAR(multi.r.grids.PMIN(i), cor.P[static_cast<size_t>(std::lround(z2 * 10))], 1e-6);
+  const std::string profil = common::pad("VDlist_z_p_fs_", 18);
+  int32_t NCCS = 0;
+  SatRun bren(s, "dn4"), pel(s, "dn4p"), fin(ms, "dn5"), inf(ms, "dn5i");
+  veldra::brenik(bren.r, 4, 12, bren.path("l.txt"), veldra::kULog, NCCS);
+  veldra::pelland(pel.r, 4, 12, pel.path("l.txt"), veldra::kULog);
+  veldra::satfin(fin.r, 4, veldra::kULog, 12, NCCS, profil);
+  veldra::satinf(inf.r, 4, veldra::kULog, 12, NCCS, profil);
+  for (SatRun* run : {&bren, &pel, &fin, &inf}) {
+    const veldra::GRIDS& g = run->r.grids;
+    for (int i : {1, 2, 4}) {
+      const float deg = s.slope_deg[static_cast<size_t>(i - 1)];
+      const Column raw = upward_ref(s, deg, false), cor = upward_ref(s, deg, true);
+      double z_raw = 0, z = 0;
+      const double fs_raw = min_fs(s, deg, raw, &z_raw), fs = min_fs(s, deg, cor, &z);
+      ASSERT_GT(std::fabs(fs - fs_raw), 1e-3) << "the correction acts at cell " << i;
+      EXPECT_NEAR(g.FSMIN(i), fs, 2e-6 * fs) << i;
+      EXPECT_NEAR(g.ZFMIN(i), z, 1e-6) << i;
+      EXPECT_NEAR(g.PMIN(i), cor.P[static_cast<size_t>(std::lround(z * 10))], 1e-6) << i;
+      const double again = sattest::fs_ref(g.ZFMIN(i), g.PMIN(i), sattest::rad(deg),
+                                           sattest::rad(s.PHI), s.C, s.UWS, s.UWW);
+      EXPECT_NEAR(again, g.FSMIN(i), 2e-6 * again) << i;
+    }
   }
 }
 

@@ -15,14 +15,18 @@ using sattest::CellCase;
 
 const std::string kProfil = common::pad("VDlist_z_p_fs_", 18);
 
-// Minimum FS over the steady-plus-transient column of a cell at 0.1 m nodes.
+// Minimum FS over the steady-plus-transient column of a cell at 0.1 m nodes,
+// the periods of `s` superposed.
 double min_fs_ref(const CellCase& s, float deg, double (*ptran)(double, double, double, double), double t,
                   double* pmin) {
   const double d = sattest::rad(deg), c = std::cos(d), beta = c * c, D1 = s.DIF / (c * c);
   double best = 1e25;
   for (int j = 0; j <= s.NZS; ++j) {
     const double Z = s.ZMIN + j * (s.ZMAX - s.ZMIN) / s.NZS;
-    const double P = std::min(beta * (Z - s.DEPTH) + 0.5 * ptran(t, Z, s.ZMAX, D1), beta * Z);
+    double head = 0;
+    for (size_t k = 0; k < s.rate.size(); ++k)
+      head += s.rate[k] * (ptran(t - s.CAPT[k], Z, s.ZMAX, D1) - ptran(t - s.CAPT[k + 1], Z, s.ZMAX, D1));
+    const double P = std::min(beta * (Z - s.DEPTH) + head, beta * Z);
     const double fs = sattest::fs_ref(Z, P, d, sattest::rad(s.PHI), s.C, s.UWS, s.UWW);
     if (fs < best - 1e-12) {
       best = fs;
@@ -35,10 +39,10 @@ double min_fs_ref(const CellCase& s, float deg, double (*ptran)(double, double, 
 double inf_head(double t, double Z, double, double D1) { return sattest::infinite_ref(t, Z, D1); }
 double fin_head(double t, double Z, double L, double D1) { return sattest::finite_ref(t, Z, L, D1); }
 
-// Rain 0..3600 in steps of 900 to 7200, outputs at 3600 and 7200.  The step on
-// the end of the rain takes the dry period's flux 0, so the head stays at that
-// of 2700 to the end.
-TEST(veldra_saturated_multistep, HeadKeptOverStepsWithoutFlux) {
+// Rain 0..3600 in steps of 900 to 7200, outputs at 3600 and 7200: the steps
+// without flux go on from every period, so each output has the head of its
+// own time.
+TEST(veldra_saturated_multistep, StepsWithoutFluxFollowTheStorm) {
   for (bool finite : {false, true}) {
     CellCase s;
     s.CAPT = {0, 3600};
@@ -53,10 +57,10 @@ TEST(veldra_saturated_multistep, HeadKeptOverStepsWithoutFlux) {
     else
       veldra::satinf(run.r, 4, veldra::kULog, 12, NCCS, kProfil);
     for (int i : {1, 2, 4}) {
-      double pmin = 0;
-      const double want = min_fs_ref(s, s.slope_deg[static_cast<size_t>(i - 1)],
-                                     finite ? fin_head : inf_head, 2700, &pmin);
       for (int k : {1, 2}) {
+        double pmin = 0;
+        const double want = min_fs_ref(s, s.slope_deg[static_cast<size_t>(i - 1)],
+                                       finite ? fin_head : inf_head, 3600.0 * k, &pmin);
         const int64_t e = veldra::slot_index(4, k, i);
         EXPECT_NEAR(run.r.grids.FSMIN(e), want, 2e-6 * want) << finite << " cell " << i << " out " << k;
         EXPECT_NEAR(run.r.grids.PMIN(e), pmin, 2e-6) << finite << " cell " << i << " out " << k;

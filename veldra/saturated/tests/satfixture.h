@@ -139,6 +139,16 @@ inline double finite_ref(double t, double Z, double L, double D1) {
   return 2 * s * sum;
 }
 
+// The same layer by its Fourier series (eigenfunctions of the slab with no
+// flow at the base): an independent form that converges fast at long times.
+inline double slab_ref(double t, double Z, double L, double D1) {
+  if (t <= 0) return 0;
+  double sum = 0;
+  for (int n = 1; n <= 2000; ++n)
+    sum += std::cos(n * M_PI * Z / L) * std::exp(-n * n * M_PI * M_PI * D1 * t / (L * L)) / (n * n);
+  return D1 * t / L + (3 * (L - Z) * (L - Z) - L * L) / (6 * L) - 2 * L / (M_PI * M_PI) * sum;
+}
+
 // The same for an unbounded zone.
 inline double infinite_ref(double t, double Z, double D1) {
   if (t <= 0) return 0;

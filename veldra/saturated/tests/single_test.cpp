@@ -89,11 +89,7 @@ TEST(veldra_saturated_brenik, LongTimeMatchesFourierSolution) {
     const double D1 = s.DIF / (c * c), L = 1.2, t = 36000;
     for (int j = 0; j <= 12; ++j) {
       const double Z = 0.1 * j;
-      double sum = 0;
-      for (int n = 1; n <= 2000; ++n)
-        sum += std::cos(n * M_PI * Z / L) * std::exp(-n * n * M_PI * M_PI * D1 * t / (L * L)) / (n * n);
-      const double want =
-          0.5 * (D1 * t / L + (3 * (L - Z) * (L - Z) - L * L) / (6 * L) - 2 * L / (M_PI * M_PI) * sum);
+      const double want = 0.5 * sattest::slab_ref(t, Z, L, D1);
       EXPECT_NEAR(run.r.model.PTRAN(j + 1), want, 2e-5 * want) << deg << " deg, Z " << Z;
     }
   }
@@ -175,14 +171,10 @@ TEST(veldra_saturated_pelland, InfiniteDepthDuringAndAfterRain) {
     SatRun run(s, "pel1");
     veldra::pelland(run.r, run.cells(), 12, run.path("list.txt"), veldra::kULog);
     expect_cells(run, s, cells_ref(s, [&](double Z, double cosd) {
-                   if (Z == 0) return 0.0;  // the closed form gives no head at the surface
                    const double D1 = s.DIF / (cosd * cosd);
                    return 0.5 * (sattest::infinite_ref(7200, Z, D1) -
                                  sattest::infinite_ref(7200 - capt[1], Z, D1));
                  }));
-    // The last cell's surface node: no transient head, steady P, FS capped.
-    EXPECT_EQ(run.r.model.PTRAN(1), 0.0);
-    EXPECT_EQ(run.r.model.P(1), run.r.model.PZERO(1));
   }
 }
 
@@ -201,8 +193,8 @@ TEST(veldra_saturated_pelland, ScalingOfDepthAndTime) {
     return p;
   };
   const std::vector<double> a = heads(2, 1800), b = heads(4, 7200);
-  EXPECT_EQ(a[0], 0.0);
-  for (size_t j = 1; j < a.size(); ++j) EXPECT_NEAR(b[j], 2 * a[j], 1e-12 * a[j]) << j;
+  EXPECT_GT(a[0], 0.0);   // the surface too: 2 r sqrt(D1 t / pi)
+  for (size_t j = 0; j < a.size(); ++j) EXPECT_NEAR(b[j], 2 * a[j], 1e-12 * a[j]) << j;
 }
 
 // A base far below the nodes makes the finite layer behave as an unbounded one.

@@ -233,6 +233,37 @@ TEST(TstepsOutputTimes, TableRowsWarningsAndSteps) {
   for (int32_t J = 1; J <= 5; ++J) EXPECT_EQ(r->model.JSAV(J), JSAV[J - 1]) << J;
 }
 
+// Two and three output times on one step: the models fill the slot JSAV names,
+// and every other output time of the step receives the same results.
+TEST(TstepsOutputTimes, OutputTimesSharingAStepGetItsResults) {
+  auto r = make_run({0, 8}, 8, 4, {2, 3, 8, 9, 12, -1});
+  output_time_log(*r, make_temp_dir());
+  veldra::GRIDS& g = r->grids;
+  const int32_t IMAX = r->in.IMAX, NOUT = r->in.NOUT;
+  for (auto* a : {&g.FSMIN, &g.ZFMIN, &g.PMIN}) a->allocate(int64_t{IMAX} * NOUT, 0.0f);
+  // What a model leaves: step J's results in slot JSAV(J) only.
+  const auto value = [](int32_t step, int32_t cell, int kind) {
+    return static_cast<float>(100 * step + 10 * kind + cell);
+  };
+  for (int32_t J = 1; J <= r->model.NTS + 1; ++J)
+    if (const int32_t k = r->model.JSAV(J); k > 0)
+      for (int32_t i = 1; i <= IMAX; ++i) {
+        g.FSMIN(veldra::slot_index(IMAX, k, i)) = value(J, i, 1);
+        g.ZFMIN(veldra::slot_index(IMAX, k, i)) = value(J, i, 2);
+        g.PMIN(veldra::slot_index(IMAX, k, i)) = value(J, i, 3);
+      }
+  veldra::share_step_results(*r);
+  const int32_t step[] = {2, 2, 5, 5, 5, 0};
+  for (int32_t K = 1; K <= NOUT; ++K)
+    for (int32_t i = 1; i <= IMAX; ++i) {
+      const int32_t J = step[K - 1];
+      const int64_t e = veldra::slot_index(IMAX, K, i);
+      EXPECT_EQ(g.FSMIN(e), J ? value(J, i, 1) : 0.0f) << K << " " << i;
+      EXPECT_EQ(g.ZFMIN(e), J ? value(J, i, 2) : 0.0f) << K << " " << i;
+      EXPECT_EQ(g.PMIN(e), J ? value(J, i, 3) : 0.0f) << K << " " << i;
+    }
+}
+
 TEST(TstepsOutputTimes, NoWarningWithoutAMovedTime) {
   auto r = make_run({0, 3600}, 7200, 2, {3600, 7200});
   EXPECT_EQ(output_time_log(*r, make_temp_dir()),

@@ -31,6 +31,9 @@ void must_read(common::ReadStatus st, const common::TextIn& in, int u);
 // The general form of a grid value (four significant digits, blanks removed),
 // exact on the value's decimal expansion, ties rounded away from zero.
 void general_text(std::string& out, float v);
+// The same form with `digits` significant digits (the plain general format: no
+// special case near a power of ten).
+void general_text(std::string& out, float v, int digits);
 // The same text by a quick scaling; false (nothing appended) whenever the value
 // lies too close to a rounding or form boundary for the quick result to be sure.
 bool quick_general_text(std::string& out, float v);

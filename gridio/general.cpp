@@ -41,8 +41,12 @@ void general_text(std::string& out, float v) {
     out += v < 0 ? "-0.1000E+05" : "0.1000E+05";
     return;
   }
+  general_text(out, v, 4);
+}
+
+void general_text(std::string& out, float v, int digits) {
   size_t start = out.size();
-  common::fmt_g(out, v, 12, 4);
+  common::fmt_g(out, v, digits + 8, digits);
   out.erase(std::remove(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), ' '),
             out.end());
 }

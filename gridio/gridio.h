@@ -17,6 +17,12 @@ namespace gridio {
 using Header = std::array<std::string, 6>;   // six 14-character keys, blank-padded
 using Params = std::array<double, 6>;        // six header values
 
+// A header of five lines (no no-data line; the sixth line begins with a number
+// and is the first row) leaves HEADER[5] empty, not blank-padded, and PARAM[5] 0;
+// the writers write no line for an empty key, so such a header is written back
+// as it was read.  Keys are matched without regard to case and kept as read.
+inline bool absent_line(const std::string& key) { return key.empty(); }
+
 // Bounds kept from one call of a reader to the next (one instance per reader).
 struct Bounds {
   double EAST = 0, WEST = 0, NORTH = 0, SOUTH = 0;
@@ -46,7 +52,7 @@ void irdgrd(common::Io& io, ReaderState& rs, int32_t GRD, int32_t PTH, int32_t& 
 
 // Building blocks of the readers, for the variants of other programs.
 //
-// Reads the six header records from io.ch.in(U) into HEADER/PARAM, then sets
+// Reads the header records (six, or five; see absent_line) from io.ch.in(U) into HEADER/PARAM, then sets
 // NODAT = -9999 and CELSIZ = -10 and applies the known keys.  NODAT_LINE is set to
 // the header line (1..6) of the last no-data key, and left unchanged without one.
 // Computes the cell size from the bounds when CELSIZ <= 0 (with the
@@ -71,6 +77,10 @@ inline constexpr double TI = 2.2250738585072014e-308;
 // whose Z2 value differs from NODATA takes the next packed value; it is printed as
 // no-data (Z2 itself) when within 0.1 of NODATA, so no packed value is ever shifted.
 // More such positions than GRD stops the run before the file is created.
+// A no-data position is printed with four significant digits unless that text
+// reads back as neither the no-data value nor its own value (-32768 would read
+// back as -32770): then with the fewest digits, up to nine, that give it back.
+// Header entries with an empty key are not written (see absent_line).
 void ssvgrd(common::Io& io, const float* Z3, int32_t GRD, const float* Z2, int32_t NROW,
             int32_t NCOL, int U, float NODATA, const Params& PARAM, int U1,
             const std::string& OUTFIL, double TI, const Header& HEADER);

@@ -1,7 +1,10 @@
 // Real and integer grid readers.
-#include <cmath>
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <string_view>
+
+#include "common/numparse.h"
 
 #include "gridio/detail.h"
 #include "gridio/gridio.h"
@@ -14,16 +17,27 @@ using common::rec;
 constexpr double kDefaultNodata = -9999;
 constexpr double kNoCellSize = -10;
 
+// Keys are matched without regard to case: GIS tools write them in capitals,
+// in lower case and mixed.
+std::string_view lower_key(std::string_view key, char (&buf)[14]) {
+  const size_t n = std::min(key.size(), sizeof buf);
+  for (size_t i = 0; i < n; ++i)
+    buf[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(key[i])));
+  return {buf, n};
+}
+
 // Sets what a known key sets; other keys are only kept in HEADER / PARAM.
-void apply_key(std::string_view key, double v, int32_t line, Bounds& b, int32_t& NCOL,
+void apply_key(std::string_view read_key, double v, int32_t line, Bounds& b, int32_t& NCOL,
                int32_t& NROW, double& CELSIZ, double& NODAT, int32_t& NODAT_LINE) {
+  char buf[14];
+  const std::string_view key = lower_key(read_key, buf);
   if (key == "ncols" || key == "cols:") {
     NCOL = detail::header_count(v);
   } else if (key == "nrows" || key == "rows:") {
     NROW = detail::header_count(v);
   } else if (key == "cellsize") {
     CELSIZ = v;
-  } else if (key == "NODATA_value" || key == "nodata_value") {
+  } else if (key == "nodata_value") {
     NODAT = v;
     NODAT_LINE = line;
   } else if (key == "east:") {
@@ -131,6 +145,47 @@ void read_rows(common::Io& io, int32_t GRD, int32_t PTH, int32_t NCOL, int32_t N
   io.ch.close(U);
 }
 
+// A row value, not a key: a sign or none, then a digit or a point and a digit;
+// or a word that reads as NaN or infinity.
+bool begins_with_number(std::string_view item) {
+  std::string_view s = common::rtrim(item);
+  float v = 0;
+  if (common::parse_real(s, v)) return true;
+  if (!s.empty() && (s[0] == '+' || s[0] == '-')) s.remove_prefix(1);
+  if (!s.empty() && s[0] == '.') s.remove_prefix(1);
+  return !s.empty() && std::isdigit(static_cast<unsigned char>(s[0]));
+}
+
+// Takes the file again from its start up to the record after `records`.
+void reread_to(common::Io& io, int U, int64_t records) {
+  const std::string name = io.ch.in(U).name();
+  common::TextIn& in = io.ch.in(U);
+  if (!io.ch.open_in(U, name)) {
+    in.set_error("file could not be opened again");
+    common::read_failed(in, common::ReadStatus::error, detail::channel_name(U));
+  }
+  std::string_view line;
+  for (int64_t r = 0; r < records && in.next_line(line); ++r) {
+  }
+}
+
+// Line 6 of a header, or the first row of a grid whose header has five lines
+// (GIS tools leave the no-data line out when a raster has none): then the key
+// is left empty and the file is taken again up to that row.
+void read_last_header_line(common::Io& io, int U, std::string& key, double& value) {
+  common::TextIn& in = io.ch.in(U);
+  const int64_t before = in.records_read();
+  key.clear();
+  const common::ReadStatus st = common::read_list(in, common::Field{key, 14}, value);
+  if (!begins_with_number(key)) {
+    detail::must_read(st, in, U);
+    return;
+  }
+  key.clear();
+  value = 0;
+  reread_to(io, U, before);
+}
+
 }  // namespace
 
 bool exceeds_capacity(int32_t NCOL, int32_t NROW, int32_t GRD, int32_t PTH) {
@@ -142,8 +197,9 @@ void read_header(common::Io& io, Bounds& b, int U, int32_t& NCOL, int32_t& NROW,
                  double& CELSIZ, double& NODAT, int32_t& NODAT_LINE, Params& PARAM,
                  Header& HEADER, int U1) {
   common::TextIn& in = io.ch.in(U);
-  for (int M = 0; M < 6; ++M)
+  for (int M = 0; M < 5; ++M)
     detail::must_read(common::read_list(in, common::Field{HEADER[M], 14}, PARAM[M]), in, U);
+  read_last_header_line(io, U, HEADER[5], PARAM[5]);
   NODAT = kDefaultNodata;
   CELSIZ = kNoCellSize;
   for (int M = 0; M < 6; ++M)

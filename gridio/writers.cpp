@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "common/numparse.h"
 #include "gridio/detail.h"
 #include "gridio/gridio.h"
 
@@ -28,6 +29,7 @@ void header_value_text(std::string& out, double A, double TI) {
 void write_header(common::TextOut& f, const Params& PARAM, double TI, const Header& HEADER) {
   std::string line;
   for (int M = 0; M < 6; ++M) {
+    if (absent_line(HEADER[M])) continue;
     line = common::rtrim(common::pad(HEADER[M], 14));
     line.resize(14, ' ');
     header_value_text(line, PARAM[M], TI);
@@ -72,11 +74,39 @@ void check_packed(common::Io& io, const float* Z2, int32_t NROW, int32_t NCOL, f
                 U1, "Press RETURN to exit", "");
 }
 
-struct RealText {
-  void operator()(std::string& out, const float* Z3, float z, bool nodata, int32_t CTR) const {
-    if (nodata) real_value_text(out, z, false);
-    else real_value_text(out, Z3[CTR - 1], true);
+// Whether the text from `start` on reads back to `a` or to `b`.
+bool reads_back(const std::string& out, size_t start, float a, float b) {
+  float back = 0;
+  return common::parse_real(std::string_view(out).substr(start), back) &&
+         (back == a || back == b);
+}
+
+// A no-data position keeps its four-digit text when that reads back to the
+// no-data value or to the position's own value; otherwise (-32768 would become
+// -32770, a data cell for every reader) it takes the fewest significant digits,
+// up to nine, that give its value back.
+void nodata_text(std::string& out, float z, float NODATA) {
+  const size_t start = out.size();
+  real_value_text(out, z, false);
+  for (int digits = 5; digits <= 9 && !reads_back(out, start, z, NODATA); ++digits) {
+    out.resize(start);
+    detail::general_text(out, z, digits);
   }
+}
+
+// Texts of the real writer; that of the no-data value itself is made once.
+class RealText {
+ public:
+  explicit RealText(float NODATA) : NODATA_(NODATA) { nodata_text(exact_, NODATA, NODATA); }
+  void operator()(std::string& out, const float* Z3, float z, bool nodata, int32_t CTR) const {
+    if (!nodata) real_value_text(out, Z3[CTR - 1], true);
+    else if (z == NODATA_) out += exact_;
+    else nodata_text(out, z, NODATA_);
+  }
+
+ private:
+  float NODATA_;
+  std::string exact_;
 };
 
 struct IntText {
@@ -131,7 +161,7 @@ void ssvgrd(common::Io& io, const float* Z3, int32_t GRD, const float* Z2, int32
   open_output(io, U, OUTFIL, U1);
   common::TextOut& f = io.ch.out(U);
   write_header(f, PARAM, TI, HEADER);
-  write_rows(f, Z3, Z2, NROW, NCOL, NODATA, RealText{});
+  write_rows(f, Z3, Z2, NROW, NCOL, NODATA, RealText(NODATA));
   io.ch.close(U);
 }
 

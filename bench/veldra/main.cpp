@@ -1,4 +1,5 @@
-// bench_veldra [veldra-binary] [rows cols]
+// bench_veldra [veldra-binary] [rows cols [coupled-rows coupled-cols]]
+// bench_veldra veldra-binary coupled [coupled-rows coupled-cols]
 //
 // Generates a slope grid (0 to 50 degrees, 1000 x 1000 by default) with an
 // initialization file (NZS 10, three rainfall periods) and times the real
@@ -54,21 +55,25 @@ float slope_deg(int64_t i, int64_t j) {
   return static_cast<float>(25.0 + 25.0 * std::sin(0.0123 * i) * std::cos(0.0171 * j));
 }
 
+// The slope grid: slope_deg scaled by `scale` and shifted by `offset`.
+void write_slope_grid(const fs::path& dir, int64_t rows, int64_t cols, double offset = 0,
+                      double scale = 1) {
+  std::ofstream g(dir / "slope.asc");
+  g << "ncols " << cols << "\nnrows " << rows
+    << "\nxllcorner 0\nyllcorner 0\ncellsize 10\nNODATA_value -9999\n";
+  char buf[32];
+  for (int64_t i = 0; i < rows; ++i) {
+    for (int64_t j = 0; j < cols; ++j) {
+      std::snprintf(buf, sizeof buf, j ? " %.3f" : "%.3f", offset + scale * slope_deg(i, j));
+      g << buf;
+    }
+    g << '\n';
+  }
+}
+
 void write_inputs(const fs::path& dir, int64_t rows, int64_t cols, int32_t mmax, int32_t tx,
                   int32_t nout, int slomin) {
-  {
-    std::ofstream g(dir / "slope.asc");
-    g << "ncols " << cols << "\nnrows " << rows
-      << "\nxllcorner 0\nyllcorner 0\ncellsize 10\nNODATA_value -9999\n";
-    char buf[32];
-    for (int64_t i = 0; i < rows; ++i) {
-      for (int64_t j = 0; j < cols; ++j) {
-        std::snprintf(buf, sizeof buf, j ? " %.3f" : "%.3f", slope_deg(i, j));
-        g << buf;
-      }
-      g << '\n';
-    }
-  }
+  write_slope_grid(dir, rows, cols);
   std::ofstream f(dir / "vd_in.txt");
   const int64_t n = rows * cols;
   f << "title\nbenchmark\nimax row col nwf tx nmax\n" << n << ' ' << rows << ' ' << cols << " 1 " << tx
@@ -254,14 +259,54 @@ void report(const char* what, double secs, double floor, int64_t cells) {
               secs * 1e6 / static_cast<double>(cells), floor, secs / floor);
 }
 
+
+// Coupled finite-depth model: 24 hourly rainfall periods of varying rate,
+// NMAX 100 roots, NZS 20 nodes, one step per period, every step computed.
+// Its own grid (coupled cells cost far more than saturated ones), reported
+// per million coupled cells.
+void coupled_case(const std::string& veldra, const fs::path& base, int64_t rows, int64_t cols) {
+  const fs::path dir = base / "coupled";
+  fs::create_directories(dir / "out");
+  write_slope_grid(dir, rows, cols, 5, 0.8);   // 5 to 45 degrees: every cell coupled
+  constexpr int32_t nper = 24;
+  std::ofstream f(dir / "vd_in.txt");
+  f << "title\ncoupled benchmark\nimax row col nwf tx nmax\n" << rows * cols << ' ' << rows << ' '
+    << cols << " 1 1 100\nnzs mmax nper zmin uww t nzon\n20 100 " << nper
+    << " 0. 9810. 86400. 1\nczmax dep crizero slomin\n3. 2. 1.e-7 1.\nzone 1\nparams\n"
+       "4000. 35. 20000. 5.e-5 1.e-5 0.45 0.1 2.\ncri\n";
+  for (int32_t k = 0; k < nper; ++k) f << (k % 4 == 3 ? 0.0 : 2e-6 * (1 + k % 4)) << ' ';
+  f << "\ncapt\n";
+  for (int32_t k = 0; k <= nper; ++k) f << 3600 * k << ". ";
+  f << "\nslope\nslope.asc\nzone\nnone\nzmax\nnone\ndepth\nnone\nrizero\nnone\nrain\nnone\n";
+  for (int32_t k = 1; k < nper; ++k) f << "none\n";
+  for (const char* h : {"nxt", "ndx", "dsc", "wf"}) f << h << "\nno_input\n";
+  f << "folder\nout/\nsuffix\nc\nrodoc\nF\n";
+  for (const char* h : {"o3", "o4", "o5"}) f << h << "\nT\n";
+  f << "o6\nF\no7\nF\nflag\n0\nnout\n4\ntsav\n21600. 43200. 64800. 86400.\n"
+       "lskip\nF\nlany\nF\nllus\nT\nlps0\nF\no8\nF\nflowdir\nslope\nbkgrof\nF\n";
+  f.close();
+  const double secs = run_program(veldra, dir);
+  std::printf("%-34s %8.3f s  %8.3f s/Mcell   (%lld cells, NMAX 100, NZS 20, 24 periods)\n",
+              "veldra unsfin, coupled", secs, secs * 1e6 / static_cast<double>(rows * cols),
+              static_cast<long long>(rows * cols));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string veldra = argc > 1 ? argv[1] : (fs::path(argv[0]).parent_path() / "veldra").string();
+  const std::string veldra =
+      fs::absolute(argc > 1 ? fs::path(argv[1]) : fs::path(argv[0]).parent_path() / "veldra").string();
+  const fs::path base0 = fs::temp_directory_path() / ("bench_veldra_" + std::to_string(::getpid()));
+  if (argc > 2 && std::string(argv[2]) == "coupled") {
+    coupled_case(veldra, base0, argc > 4 ? std::atoll(argv[3]) : 40, argc > 4 ? std::atoll(argv[4]) : 50);
+    std::error_code ec;
+    fs::remove_all(base0, ec);
+    return 0;
+  }
   const int64_t rows = argc > 3 ? std::atoll(argv[2]) : 1000;
   const int64_t cols = argc > 3 ? std::atoll(argv[3]) : 1000;
   const int64_t cells = rows * cols;
-  const fs::path base = fs::temp_directory_path() / ("bench_veldra_" + std::to_string(::getpid()));
+  const fs::path& base = base0;
 
   struct Case {
     const char* name;
@@ -315,6 +360,7 @@ int main(int argc, char** argv) {
     std::printf("  (%lld derfc and %lld exp calls)\n", static_cast<long long>(n_derfc),
                 static_cast<long long>(n_exp));
   }
+  coupled_case(veldra, base, argc > 5 ? std::atoll(argv[4]) : 40, argc > 5 ? std::atoll(argv[5]) : 50);
   std::error_code ec;
   fs::remove_all(base, ec);
   return 0;

@@ -120,7 +120,7 @@ TEST_F(gridio_readers, ALastRowWithoutALineFeedIsRead) {
   EXPECT_EQ(g.whole[3], 4.0f);
 }
 
-TEST_F(gridio_readers, HeaderKeysAreExactAndTheLastOneWins) {
+TEST_F(gridio_readers, TheLastOfRepeatedKeysWins) {
   Grid<float> start;
   start.NCOL = 2;
   start.NROW = 1;
@@ -128,11 +128,107 @@ TEST_F(gridio_readers, HeaderKeysAreExactAndTheLastOneWins) {
                    "NCOLS 5\nnrows 1\ncols: 10.9\nNODATA_value 1\nrows: 1\nnodata_value\n2\n"
                    "1 1 1 1 1 1 1 1 1 1\n"),
                {}, start);
-  EXPECT_EQ(g.NCOL, 10);     // "NCOLS" is not a known key; 10.9 truncates
+  EXPECT_EQ(g.NCOL, 10);     // "cols:" after "NCOLS"; 10.9 truncates
   EXPECT_EQ(g.NODAT, 2);     // the key alone on its line takes the next line's value
   EXPECT_EQ(g.HEADER[0], "NCOLS         ");
   EXPECT_EQ(g.PARAM[0], 5);
   EXPECT_EQ(g.PARAM[5], 2);
+}
+
+// Every known key, in the letter cases GIS tools write.
+TEST_F(gridio_readers, KeysAreMatchedWithoutRegardToCaseAndKeptAsRead) {
+  auto g = srd(put("g.asc", "NCOLS 2\nNrows 1\nXLLCORNER 0.5\nYLLCORNER 1\nCellSize 30\n"
+                            "NODATA_VALUE -32768\n-32768 4\n"));
+  EXPECT_EQ(g.NCOL, 2);
+  EXPECT_EQ(g.NROW, 1);
+  EXPECT_EQ(g.CELSIZ, 30);
+  EXPECT_EQ(g.NODAT, -32768);
+  EXPECT_EQ(g.CTR, 1);
+  EXPECT_EQ(g.packed[0], 4);
+  EXPECT_EQ(g.HEADER[1], "Nrows         ");
+  EXPECT_EQ(g.HEADER[5], "NODATA_VALUE  ");
+
+  Grid<float> start;
+  start.NCOL = 2;
+  start.NROW = 1;
+  auto b = srd(put("b.asc", "COLS: 10\nROWS: 5\nEAST: 100\nWest: 0\nNORTH: 50\nSOUTH: 0\n"),
+               {.GRD = 100, .PTH = 10, .IMAX = 100}, start);
+  EXPECT_EQ(b.CELSIZ, 10);
+  EXPECT_EQ(console(), "");   // the bounds were read: square cells
+
+  auto i = ird(put("i.asc", "NCOLS 2\nNROWS 1\nXLLCORNER 0\nYLLCORNER 0\nCELLSIZE 30\n"
+                            "NoData_Value -32768\n-32768 7\n"));
+  EXPECT_EQ(i.INODAT, -32768);
+  EXPECT_EQ(i.MND, 6);
+  EXPECT_EQ(i.CTR, 1);
+  EXPECT_EQ(i.packed[0], 7);
+}
+
+// A header of five lines: the sixth line begins with a number and is the first row.
+struct FiveLineCase {
+  const char* name;
+  const char* text;
+  std::vector<float> whole;   // NCOL x NROW values, file order
+  int32_t CTR;
+  bool integral = true;       // also read by the integer reader
+};
+inline void PrintTo(const FiveLineCase& c, std::ostream* os) { *os << c.name; }
+
+class FiveLineTest : public ReaderTest, public ::testing::WithParamInterface<FiveLineCase> {};
+
+TEST_P(FiveLineTest, TheSixthLineIsTheFirstRow) {
+  const FiveLineCase& c = GetParam();
+  std::string file = put("g.asc", c.text);
+  auto g = srd(file);
+  const size_t n = static_cast<size_t>(g.NCOL) * g.NROW;
+  ASSERT_EQ(n, c.whole.size());
+  EXPECT_EQ(std::vector<float>(g.whole.begin(), g.whole.begin() + n), c.whole);
+  EXPECT_EQ(g.CTR, c.CTR);
+  EXPECT_EQ(g.NODAT, -9999);     // no no-data key: the default
+  EXPECT_EQ(g.CELSIZ, 30);
+  EXPECT_EQ(g.HEADER[5], "");    // no sixth header line
+  EXPECT_EQ(g.PARAM[5], 0);
+
+  if (!c.integral) return;
+  Grid<int32_t> start;
+  start.MND = 3;
+  auto i = ird(file, {}, start);
+  EXPECT_EQ(i.MND, 3);           // no no-data line: the caller's line number stays
+  EXPECT_EQ(i.INODAT, -9999);
+  EXPECT_EQ(i.CTR, c.CTR);
+  EXPECT_EQ(i.whole[0], static_cast<int32_t>(c.whole[0]));
+  EXPECT_EQ(i.whole[n - 1], static_cast<int32_t>(c.whole[n - 1]));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    gridio, FiveLineTest,
+    ::testing::Values(
+        FiveLineCase{"RowsOfOneValue",
+                     "ncols 1\nnrows 3\nxllcorner 0\nyllcorner 0\ncellsize 30\n5\n-9999\n7\n",
+                     {5, -9999, 7}, 2},
+        FiveLineCase{"OneRowOnly",
+                     "NCOLS 3\nNROWS 1\nXLLCORNER 0\nYLLCORNER 0\nCELLSIZE 30\n1 2 3",
+                     {1, 2, 3}, 3},
+        FiveLineCase{"OneValueOnly",
+                     "ncols 1\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 30\n8\n", {8}, 1},
+        FiveLineCase{"NegativeFirstValueAndARowOverTwoLines",
+                     "ncols 3\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 30\n-1.5\n2 3\n"
+                     "4 5 6\n",
+                     {-1.5f, 2, 3, 4, 5, 6}, 6, false},
+        FiveLineCase{"PointFirst",
+                     "ncols 2\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 30\n.5 +2\n",
+                     {0.5f, 2}, 2, false},
+        FiveLineCase{"LastRowMissingStillReadsTheFirst",
+                     "ncols 2\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 30\n1 2\n",
+                     {1, 2, kUntouched, kUntouched}, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(gridio_readers, ASixthKeyWithItsValueOnTheNextLineIsStillAHeaderLine) {
+  auto g = srd(put("g.asc", "ncols 1\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 30\n"
+                            "nodata_value\n-1\n-1\n"));
+  EXPECT_EQ(g.NODAT, -1);
+  EXPECT_EQ(g.CTR, 0);
+  EXPECT_EQ(g.HEADER[5], "nodata_value  ");
 }
 
 TEST_F(gridio_readers, AHeaderWithoutCountsKeepsTheCallersShape) {

@@ -141,6 +141,55 @@ TEST_F(gridio_writers, NoDataPositionsShowTheirOwnWholeGridValue) {
   EXPECT_EQ(text.substr(kHeader.size()), "-9999. -9999. 5.000\n");
 }
 
+// A no-data position must read back as no-data, or as its own value.
+struct NodataCase {
+  float NODATA, z;
+  const char* text;
+};
+inline void PrintTo(const NodataCase& c, std::ostream* os) { *os << c.text; }
+
+class NodataTextTest : public WriterTest, public ::testing::WithParamInterface<NodataCase> {};
+
+TEST_P(NodataTextTest, FewestDigitsThatReadBack) {
+  const NodataCase& c = GetParam();
+  Params p = kParams;
+  p[5] = c.NODATA;
+  // a position near the no-data value but not equal to it still takes a packed value
+  std::string text = ssv({1.5f, 1.5f, 1.5f}, {c.z, 7, c.z}, 1, 3, p, kEsriKeys, c.NODATA);
+  EXPECT_EQ(text.substr(text.rfind("\n", text.size() - 2) + 1),
+            std::string(c.text) + " 1.500 " + c.text + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    gridio, NodataTextTest,
+    ::testing::Values(
+        // four digits that are exact, or that read back as the no-data value: as ever
+        NodataCase{-9999, -9999, "-9999."}, NodataCase{-9999, -9999.05f, "-9999."},
+        NodataCase{0, 0, "0.0000E+00"}, NodataCase{255, 255, "255.0"},
+        NodataCase{-kInf, -kInf, "-INF"},
+        // four digits would give another value
+        NodataCase{-32768, -32768, "-32768."}, NodataCase{-32768, -32768.05f, "-32768."},
+        NodataCase{-99999, -99999, "-99999."}, NodataCase{65535, 65535, "65535."},
+        NodataCase{-123456.789f, -123456.789f, "-123456.79"},
+        NodataCase{-1.23456789e-7f, -1.23456789e-7f, "-0.12345679E-06"},
+        NodataCase{-3.4028234663852885981e+38f, -3.4028234663852885981e+38f,
+                   "-0.34028235E+39"},
+        NodataCase{3.4028234663852885981e+38f, 3.4028234663852885981e+38f, "0.34028235E+39"}));
+
+TEST_F(gridio_writers, AFiveLineHeaderIsWrittenAsFiveLines) {
+  const Header keys{"NCOLS         ", "NROWS         ", "XLLCORNER     ",
+                    "YLLCORNER     ", "CELLSIZE      ", ""};
+  const std::string five = "NCOLS         2\nNROWS         1\nXLLCORNER     0\n"
+                           "YLLCORNER     0\nCELLSIZE      10\n";
+  const Params p{2, 1, 0, 0, 10, 0};
+  EXPECT_EQ(ssv({1, 2}, {1, 2}, 1, 2, p, keys), five + "1.000 2.000\n");
+  std::string out = path("out.asc");
+  Params q = p;
+  isvgrd(io, std::vector<int32_t>{3, 4}.data(), 2, std::vector<float>{1, 2}.data(), 1, 2,
+         kGridChannel, -9999, -9999, 0, q, kLogChannel, out, TI, keys);
+  EXPECT_EQ(file_text(out), five + "3 4\n");
+}
+
 TEST_F(gridio_writers, AnInfiniteNoDataValueIsNoDataAtItsOwnPositions) {
   // The readers do not pack cells equal to an infinite no-data value, yet such a
   // cell is not within 0.1 of it (the difference is NaN): it must still print as

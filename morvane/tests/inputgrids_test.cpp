@@ -115,6 +115,23 @@ TEST_F(MorvaneRdflodir, WithoutNoDataKeyTheCallersLineIsKept) {
   EXPECT_EQ(DIR[1], 2);
 }
 
+// GIS exports: capital keys, and a five-line header whose sixth line is the first row.
+TEST_F(MorvaneRdflodir, ExportedHeadersAreReadAsMeant) {
+  read("NCOLS 2\nNROWS 2\nXLLCORNER 0\nYLLCORNER 0\nCELLSIZE 1\n1 2\n4 8\n");
+  EXPECT_EQ(NCOL, 2);
+  EXPECT_EQ(NROW, 2);
+  EXPECT_EQ(DIRNOD, -9999);
+  EXPECT_EQ(std::vector<int32_t>(DIR.begin(), DIR.begin() + 4),
+            (std::vector<int32_t>{1, 2, 4, 8}));
+
+  ASSERT_TRUE(read_elevation("ncols 2\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 1\n"
+                             "5 -9999\n7 8\n"));
+  EXPECT_EQ(std::vector<int32_t>(cel.begin(), cel.begin() + 4),
+            (std::vector<int32_t>{1, 0, 2, 3}));
+  EXPECT_EQ(HEADER[5], "");
+  EXPECT_EQ(MND, 0);
+}
+
 TEST_F(MorvaneRdflodir, FewerRowsThanHeaderStops) {
   EXPECT_THROW(read(std::string(kHeader3x3) + "1 2 3\n4 5 6\n"), common::StopRun);
   EXPECT_EQ(console_lines(), (std::vector<std::string>{" Error reading direction grid file.",

@@ -64,12 +64,13 @@ struct RiseResponse {
     return s;
   }
 
+  // Z enters as its depth below the initial top of the saturated zone.
   RiseSeries long_time(VeldraRun& r, double TSTAR, double Z, bool end) const {
     RiseSeries s;
     for (int32_t N = 1; N <= MMAX; ++N) {
       const double odd = 2.0 * N - 1;
       const double term = std::cos((N - 1) * PI) * std::exp(-(odd * odd) * (PI * PI) * TSTAR / 4) *
-                          std::cos(odd * PI * (Z / DLZ - 1) / 2) / odd;
+                          std::cos(odd * PI * ((Z - DUSZ0) / DLZ - 1) / 2) / odd;
       step(s, term);
       s.N1 = N;
       if (end && N > 10) r.io.con.rec("b_lt: n,term2,flt1,tstar", N, s.sum, term, TSTAR);
@@ -95,7 +96,7 @@ struct RiseResponse {
       s.value = derfc((Z - DUSZ0) / (2 * T1));
       return s;
     }
-    const double TSTAR = T1 / (DLZ * DLZ);
+    const double TSTAR = D1 * t / (DLZ * DLZ);   // dimensionless
     if (T1 < kSp1em29) T1 = kSp1em29;
     return TSTAR > 5.0 ? long_time(r, TSTAR, Z, end) : short_time(T1, Z);
   }
@@ -114,6 +115,7 @@ PstpWork::~PstpWork() = default;
 
 void PstpWork::size_for(int32_t NZS, int32_t NTS) {
   const int64_t n = std::max<int64_t>(int64_t{NZS} + 1, 0), l = std::max<int64_t>(int64_t{NTS} + 1, 0);
+  if (static_cast<int64_t>(DHM.size()) < l + 1) DHM.assign(static_cast<size_t>(l + 1), 0.0);
   if (n <= nodes && l <= lags) return;
   nodes = std::max(n, nodes);
   lags = std::max(l, lags);
@@ -182,13 +184,27 @@ struct StepCell {
   bool LPS0, LLUS;
 };
 
-// Transient head below the initial water table: the rise DH times the
-// response summed over the completed steps.
+// Rise weighting interval M = 1 .. IPER of the Duhamel sum: the rise stored at
+// the first computed step after M (with LSKIP only output-time steps are
+// computed; the current step always is).  Rises of skipped steps are stale.
+void interval_rises(const VeldraRun& r, const common::Array1<double>& DHWT, int32_t IPER,
+                    std::vector<double>& DHM) {
+  if (static_cast<int64_t>(DHM.size()) < int64_t{IPER} + 1) DHM.resize(static_cast<size_t>(IPER) + 1);
+  int64_t next = int64_t{IPER} + 1;
+  for (int64_t M = IPER; M >= 1; --M) {
+    if (!r.in.LSKIP || r.model.JSAV(M + 1) > 0) next = M + 1;
+    DHM[static_cast<size_t>(M)] = DHWT(next);
+  }
+}
+
+// Transient head below the initial water table: the Duhamel sum of the rise
+// history over the completed steps.
 // The end of interval M is the start of interval M + 1, and with even steps
 // the same lags recur from step to step: each distinct response is evaluated
 // once and its counts are taken again wherever it is used.
 double below_water_table(VeldraRun& r, const StepCell& c, const RiseResponse& u, PstpWork& w,
                          int64_t row, double Z, int32_t IPER, StepTally& tally) {
+  const std::vector<double>& DHM = w.DHM;
   const MODEL_VARS& m = r.model;
   if (Z >= c.ZM && c.DLZ < kThinZone) return m.BETA * (Z + c.DH - c.DUSZ0);
   double rf = 0;
@@ -207,7 +223,7 @@ double below_water_table(VeldraRun& r, const StepCell& c, const RiseResponse& u,
       tally.account(r, b, M, true);
       RFB = b.value;
     }
-    rf = rf + c.DH * m.BETA * (RFA - RFB);
+    rf = rf + DHM[static_cast<size_t>(M)] * m.BETA * (RFA - RFB);
   }
   return rf;
 }
@@ -266,6 +282,7 @@ void pressure_step(VeldraRun& r, bool finite, int U1, const common::Array1<doubl
   const RiseResponse u{finite, in.DIF(zone) / (cs.B1 * cs.B1), c.DLZ, c.ZM, c.DUSZ0, m.PI, m.TIS,
                        in.MMAX};
   begin_call(work, u, in.ZMIN, cs.ZINC);
+  interval_rises(r, DHWT, IPER, work.DHM);
   StepTally tally{I, T0, NCCS, LCVS, NMX, m.NMN};
   const int64_t n = static_cast<int64_t>(in.NZS) + 1;
   for (int64_t J = 1; J <= n; ++J) RF(J) = 0;

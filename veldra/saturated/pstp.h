@@ -21,13 +21,15 @@ struct PstpWork {
   int64_t nodes = 0, lags = 0;
   uint64_t generation = 0;   // entries of other generations are stale
   double key[10] = {};       // the constants the responses depend on
+  std::vector<double> DHM;   // rise weighting each completed step of a call
   void size_for(int32_t NZS, int32_t NTS);
   PstpWork();
   ~PstpWork();
 };
 
-// Finite-depth saturated zone (impermeable base at ZMAX).  Reads the rise
-// DHWT(IPER+1), THZ and the entry PTRAN (the unsaturated head of the step);
+// Finite-depth saturated zone (impermeable base at ZMAX).  Reads the rises
+// DHWT(2..IPER+1) of the steps computed (JSAV marks them when LSKIP is set),
+// THZ and the entry PTRAN (the unsaturated head of the step);
 // IPER completed steps, T0 the step time, JF its output-time number (0: none).
 // RF returns the node heads before smoothing, NMX the most series terms of
 // the call (r.model.NMN the fewest); LCVS / NCCS count a nonconvergent cell

@@ -241,7 +241,10 @@ void coupled_cell(VeldraRun& r, int ULOG, int U1, const std::string& OUTFIL,
   c.QZMAX = lateral_drainage(r, c, B, k.CD);
   c.DWT = DEPTH;
   m.TS = m.TMIN;
-  if (!(m.DCF > 0 && UNSAT)) {
+  // Without a node above the base of the unsaturated zone there is no
+  // deficit to fill: the cell is computed as one without that zone.
+  const bool nodes_above = r.in.NZS >= 1 && m.DUSZ > r.in.ZMIN;
+  if (!(m.DCF > 0 && UNSAT && nodes_above)) {
     saturated_cell(r, ULOG, U1, OUTFIL, k, c, w, n, NCCS);
     return;
   }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "veldra/saturated/calerf.h"
 #include "veldra/saturated/series.h"
+#include "veldra/unsaturated/earlytime.h"
 #include "veldra/unsaturated/roots.h"
 
 namespace veldra {
@@ -14,7 +14,7 @@ constexpr double kTol = static_cast<double>(1e-6f);
 
 // Constants of one cell that every period's response uses.
 struct FluxCell {
-  double AL, QA, TF, DUSZ, KS, THS, THR;
+  double AL, QA, TF, DUSZ, KS, LSTAR, SMTE;
 };
 
 // Time-independent factors of the terms up to K.
@@ -56,15 +56,14 @@ double series_response(VeldraRun& r, const FluxCell& c, FluxWork& w, double Qp, 
   return Qp - (4 * (Qp - c.QA) * std::exp(c.AL * c.DUSZ / 2)) * Q2 * std::exp(-TSTAR / 4);
 }
 
-// Response of period I at TSTAR: early-time form or the eigenvalue series.
+// Response of period I at TSTAR: early-time closed form or the eigenvalue series.
 double period_response(VeldraRun& r, const FluxCell& c, FluxWork& w, int32_t I, double T0,
                        double TSTAR, bool& LCV, int32_t& NCC, int32_t& NV0) {
   const double Qp = r.model.Q(I);
-  if (TSTAR < r.model.SMT) {
-    const SmallTime s = smallt(TSTAR, c.AL, c.QA, Qp, c.DUSZ, c.KS, c.THS, c.THR, c.DUSZ);
+  if (TSTAR < c.SMTE) {
     r.model.NMN = 1;
     r.io.con.rec("time, t*", T0, TSTAR, " using ETS for basal flux");
-    return s.QT;
+    return c.QA + (Qp - c.QA) * early_basal(TSTAR, c.LSTAR);
   }
   return series_response(r, c, w, Qp, TSTAR, LCV, NCC, NV0);
 }
@@ -87,49 +86,33 @@ void flux(VeldraRun& r, int32_t IC, int32_t IPER, double T0, int32_t /*J1*/, boo
   c.AL = r.in.ALP(zone) * B1 * B1;
   c.QA = r.grids.RIZERO(IC);
   c.KS = r.in.KS(zone);
-  c.THS = r.in.THS(zone);
-  c.THR = r.in.THR(zone);
   c.TF = c.AL * c.KS / static_cast<double>(r.in.THS(zone) - r.in.THR(zone));
   c.DUSZ = m.DUSZ;
+  c.LSTAR = c.AL * c.DUSZ;
+  c.SMTE = early_switch(m.SMT, c.LSTAR);
+  // A partial sum outside its bounds by no more than rounding is no error.
+  const double slack = 1e-9 * std::max({std::fabs(static_cast<double>(m.QMAX)), std::fabs(c.QA), c.KS});
   const double head[] = {c.AL, c.DUSZ};
   if (!same_root_key(work.key, head, std::size(head), m.R, r.in.NMAX)) work.filled = 0;
   m.QT = 0;
   m.NMAX1 = 0;
   m.NMN = terms_start(r.in.NMAX);
+  bool begun = false;
   for (int32_t I = 1; I <= IPER; ++I) {
     const double TDIF1 = T0 - r.in.CAPT(I);
-    const double QTA = TDIF1 <= 0 ? 0.0 : period_response(r, c, work, I, T0, c.TF * TDIF1, LCV, NCC, NV0);
+    if (!(TDIF1 > 0)) continue;   // a period not begun adds nothing
+    begun = true;
+    const double QTA = period_response(r, c, work, I, T0, c.TF * TDIF1, LCV, NCC, NV0);
     const double TDIF2 = T0 - r.in.CAPT(I + 1);
     const double QTB = TDIF2 <= 0 ? 0.0 : period_response(r, c, work, I, T0, c.TF * TDIF2, LCV, NCC, NV0);
     m.QT = (m.QT + QTA) - QTB;
-    if (m.QT > m.QMAX || m.QT < 0) {
+    if (m.QT > m.QMAX + slack || m.QT < -slack) {
       r.io.con.rec("Error computing basal flux, output exceeds input!");
       r.io.con.rec("Cell, Time, Max. Input flux, Basal flux: ", IC, T0, m.QMAX, m.QT);
       r.io.con.rec();
     }
   }
-}
-
-SmallTime smallt(double TSTAR, double ALFA, double QA, double QB, double D, double QLB, double THS,
-                 double THR, double Z) {
-  const double CK0 = QA - (QA - QLB) * std::exp(-ALFA * (D - Z));
-  const double F0 = 2 * (QB - QA) * std::exp(ALFA * Z / 2);
-  const double ST = std::sqrt(TSTAR);
-  const double SQ4 = std::sqrt(TSTAR / 4);
-  const double ARG1 = ALFA * Z / (2 * ST);
-  const double ARG2 = ALFA * (2 * D - Z) / (2 * ST);
-  const double GT1 = std::exp(ARG1 * ST + TSTAR / 4) * derfc(ARG1 + SQ4);
-  const double GT2 = std::exp(ARG2 * ST + TSTAR / 4) * derfc(ARG2 + SQ4);
-  const double F1 = derfc(ARG1) - GT1;
-  const double F2 = -derfc(ARG2) + GT2;
-  const double FT = F1 + F2;
-  const double GT = GT1 - GT2;
-  SmallTime s;
-  s.CK = std::fabs(CK0 + F0 * FT);
-  s.PSIH = std::log(s.CK) / ALFA;
-  s.TH = THR + (THS - THR) * std::exp(ALFA * s.PSIH);
-  s.QT = F0 * GT / 2;
-  return s;
+  if (!begun) m.QT = c.QA;   // before the rain: the steady background flux
 }
 
 void dsimps(int32_t N, double H, const common::Array1<double>& F, common::Array1<double>& INTF) {

@@ -21,22 +21,11 @@ struct FluxWork {
 };
 
 // Basal flux of cell IC at time T0, superposed over rainfall periods 1..IPER,
-// into r.model.QT; r.model.NMAX1 / NMN: most and fewest series terms of the
-// call.  A series that did not converge counts the cell once in NCC (LCV) and
-// sets NV0.  J1 and LWT are not used.
+// into r.model.QT (the background flux before any period has begun);
+// r.model.NMAX1 / NMN: most and fewest series terms of the call.  A series
+// that did not converge counts the cell once in NCC (LCV) and sets NV0.  J1 and LWT are not used.
 void flux(VeldraRun& r, int32_t IC, int32_t IPER, double T0, int32_t J1, bool& LCV, int32_t& NCC,
           int32_t& NV0, bool LWT, FluxWork& work);
-
-// Early-time response of a zone of thickness D to a step of the surface flux
-// from QA to QB, at depth Z and dimensionless time TSTAR.
-struct SmallTime {
-  double QT;    // change of the flux
-  double PSIH;  // pressure head
-  double CK;    // conductivity
-  double TH;    // water content
-};
-SmallTime smallt(double TSTAR, double ALFA, double QA, double QB, double D, double QLB, double THS,
-                 double THR, double Z);
 
 // Cumulative composite Simpson integrals of F(1..2N+1), spacing H:
 // INTF(1) = 0, INTF(I+1) over the first 2I spacings.

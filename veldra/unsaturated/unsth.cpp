@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "veldra/saturated/calerf.h"
 #include "veldra/saturated/depthnode.h"
+#include "veldra/unsaturated/earlytime.h"
 #include "veldra/unsaturated/roots.h"
 
 namespace veldra {
@@ -16,6 +16,7 @@ constexpr double kMinElapsed = static_cast<double>(1e-10f);
 // Constants of the cell for one call.
 struct UnsCell {
   double B1, AL, CKS, QLB, QA, CTHS, CTHR, TF, D, ZINC;
+  double LSTAR, SMTE;   // scaled thickness; end of the early-time closed form
 };
 
 UnsCell uns_cell(const VeldraRun& r, int32_t I) {
@@ -31,6 +32,8 @@ UnsCell uns_cell(const VeldraRun& r, int32_t I) {
   c.TF = c.AL * c.CKS / (c.CTHS - c.CTHR);
   c.D = r.model.DUSZ;
   c.ZINC = node_spacing(r.grids.ZMAX(I), r.in.ZMIN, r.in.NZS);
+  c.LSTAR = c.AL * c.D;
+  c.SMTE = early_switch(r.model.SMT, c.LSTAR);
   return c;
 }
 
@@ -44,7 +47,6 @@ struct Edge {
   const char* label;   // "noncv_th1!" (start) or "noncv_th2!" (end)
   double TDIF;         // elapsed time since the edge
   double TSTAR;
-  bool start;
   int64_t slot;        // 2M - 1 for the start of period M, 2M for its end
 };
 
@@ -57,16 +59,9 @@ struct SeriesCount {
   UnsthWork& work;
 };
 
-EdgeResponse early_time(const UnsCell& c, const UnsthWork& w, double Qp, int32_t M, int64_t J,
-                        double Z, double CK0, const Edge& e) {
-  const double CN = 2 * M - 1;
-  const double F0 = -(Qp - c.QA) * w.EHDZ(J);
-  const double ST = std::sqrt(e.TSTAR);
-  const double ARG = e.start ? c.AL * (CN * c.D - Z) / (2 * ST) : c.AL * (CN * c.D + Z) / (2 * ST);
-  const double F = std::exp(-e.TSTAR / 4) * derfc(ARG) -
-                   std::exp(ARG * ST) * derfc(ARG + std::sqrt(e.TSTAR / 4));
+EdgeResponse early_time(const UnsCell& c, double Qp, double Z, double CK0, const Edge& e) {
   EdgeResponse out;
-  out.K = CK0 + (2 * F) * F0;
+  out.K = CK0 + (Qp - c.QA) * early_profile(c.AL * Z, e.TSTAR, c.LSTAR);
   out.TR = out.K * c.ZINC;
   return out;
 }
@@ -87,7 +82,6 @@ void fill_root_factors(UnsthWork& w, const MODEL_VARS& m, const UnsCell& c, int3
 void fill_node_factors(UnsthWork& w, const UnsCell& c, int64_t J, double Z) {
   w.EZ(J) = std::exp(c.AL * Z / 2);
   w.EDZ(J) = std::exp(-c.AL * (c.D - Z));
-  w.EHDZ(J) = std::exp(c.AL * (c.D - Z) / 2);
   w.node_filled(J) = 0;
 }
 
@@ -174,8 +168,24 @@ EdgeResponse edge_response(VeldraRun& r, const UnsCell& c, int32_t I, int32_t M,
   if (!(e.TDIF > kMinElapsed)) return {};
   e.TSTAR = c.TF * e.TDIF;
   const double Qp = r.model.Q(M);
-  if (e.TSTAR < r.model.SMT) return early_time(c, sc.work, Qp, M, J, Z, CK0, e);
+  if (e.TSTAR < c.SMTE) return early_time(c, Qp, Z, CK0, e);
   return long_time(r, c, Qp, I, T1, J, Z, e, sc);
+}
+
+// Pressure head from the conductivity of node J, and the water content from
+// the conductivity: with the tension-saturated fringe (LPS0) the head is
+// lowered by the fringe, which the content must not see.
+void head_and_content(VeldraRun& r, const UnsCell& c, int64_t J) {
+  MODEL_VARS& m = r.model;
+  if (m.KZ(J) > 0) {
+    const double lnk = std::log(m.KZ(J) / c.CKS);
+    m.PTRAN(J) = r.in.LPS0 ? c.B1 * (lnk - 1) / c.AL : c.B1 * lnk / c.AL;
+  } else {
+    m.PTRAN(J) = -c.B1 / c.AL;
+  }
+  const double shift = r.in.LPS0 ? c.B1 : 0.0;
+  m.THZ(J) = c.CTHR + (c.CTHS - c.CTHR) * std::exp(c.AL * m.PTRAN(J) + shift);
+  if (m.THZ(J) > c.CTHS) m.THZ(J) = c.CTHS;
 }
 
 // Node above the base: conductivity, integrated term, head and water content.
@@ -194,30 +204,23 @@ void node_above_base(VeldraRun& r, const UnsCell& c, int32_t I, int32_t IPER, do
       has_tstar1 = true;
     }
     const EdgeResponse a =
-        edge_response(r, c, I, M, T1, J, Z, CK0, {"noncv_th1!", TDIF1, 0, true, 2 * M - 1}, sc);
+        edge_response(r, c, I, M, T1, J, Z, CK0, {"noncv_th1!", TDIF1, 0, 2 * M - 1}, sc);
     const EdgeResponse b = edge_response(r, c, I, M, T1, J, Z, CK0,
-                                         {"noncv_th2!", T1 - r.in.CAPT(M + 1), 0, false, 2 * M},
+                                         {"noncv_th2!", T1 - r.in.CAPT(M + 1), 0, 2 * M},
                       sc);
     KAS = KAS + a.K;
     TRSA = TRSA + a.TR;
     KBS = KBS + b.K;
     TRSB = TRSB + b.TR;
   }
-  if (T1 == 0) {
+  if (T1 == 0 || !has_tstar1) {   // before the rain: the steady profile
     m.KZ(J) = CK0;
     m.TRZ(J) = c.QA * (c.D - Z) + (c.QA - c.CKS) * (w.EDZ(J) - 1) / c.AL;
   } else {
     m.KZ(J) = KAS - KBS;
     m.TRZ(J) = TRSA - TRSB;
   }
-  if (m.KZ(J) > 0) {
-    const double lnk = std::log(m.KZ(J) / c.CKS);
-    m.PTRAN(J) = r.in.LPS0 ? c.B1 * (lnk - 1) / c.AL : c.B1 * lnk / c.AL;
-  } else {
-    m.PTRAN(J) = -c.B1 / c.AL;
-  }
-  m.THZ(J) = c.CTHR + (c.CTHS - c.CTHR) * std::exp(c.AL * m.PTRAN(J));
-  if (m.THZ(J) > c.CTHS) m.THZ(J) = c.CTHS;
+  head_and_content(r, c, J);
 }
 
 // Storage deficit from the bottom up: VF from the conductivity profile, VFA
@@ -236,10 +239,16 @@ void storage_deficit(VeldraRun& r, const UnsCell& c, int32_t I, bool young, Unst
     TRVTY = TRVTY + c.ZINC * (m.KZ(J) + m.KZ(J + 1)) / 2;
     if (young) m.TRZ(J) = TRVTY;
     w.VF(J) = Z >= c.D ? 0.0 : dth * std::fabs((c.D - Z) - TRVTY / c.CKS);
-    w.VFA(J) = Z > c.D ? 0.0 : dth * std::fabs((c.D - Z) - m.TRZ(J) / c.CKS);
+    w.VFA(J) = Z >= c.D ? 0.0 : dth * std::fabs((c.D - Z) - m.TRZ(J) / c.CKS);
   }
   if (r.in.LANY)
     for (int64_t J = 1; J <= n; ++J) w.VF(J) = w.VFA(J);
+}
+
+// Deficit of the whole zone: VF(1) and the layer above the first node, taken
+// at the conductivity of that node.
+double surface_deficit(const VeldraRun& r, const UnsCell& c, const UnsthWork& w) {
+  return w.VF(1) + (c.CTHS - c.CTHR) * r.in.ZMIN * std::fabs(1 - r.model.KZ(1) / c.CKS);
 }
 
 // Depth where the deficit first equals VQT, or the deepest bracket around it.
@@ -249,7 +258,7 @@ struct DeficitSearch {
 };
 
 DeficitSearch search_deficit(const VeldraRun& r, const UnsCell& c, int32_t I, double VQT,
-                             const UnsthWork& w) {
+                             double VF_S, const UnsthWork& w) {
   DeficitSearch s;
   const int64_t NZS = r.in.NZS;
   double Z = r.in.ZMIN;
@@ -268,7 +277,7 @@ DeficitSearch search_deficit(const VeldraRun& r, const UnsCell& c, int32_t I, do
       s.ZLO = Z + c.ZINC;
     }
   }
-  if (VQT > w.VF(1)) {
+  if (VQT > VF_S) {
     s.bracket = true;
     s.ZLO = r.grids.ZMAX(I);
     s.ZHI = 0;
@@ -282,20 +291,24 @@ DeficitSearch search_deficit(const VeldraRun& r, const UnsCell& c, int32_t I, do
 double water_table_rise(const VeldraRun& r, const UnsCell& c, int32_t I, double VQT,
                         const UnsthWork& w) {
   if (!(VQT > 0) || !r.in.LLUS) return 0.0;
-  const DeficitSearch s = search_deficit(r, c, I, VQT, w);
+  const double VF_S = surface_deficit(r, c, w);
+  const DeficitSearch s = search_deficit(r, c, I, VQT, VF_S, w);
+  const bool top_layer = w.VF(1) < VQT && VQT <= VF_S;
   // A deficit profile that brackets nothing (not a number) gives no rise.
-  if (!s.exact && !s.bracket) return 0.0;
+  if (!s.exact && !s.bracket && !top_layer) return 0.0;
   double DUSZNEW;
-  if (s.exact)
+  if (top_layer)
+    DUSZNEW = r.in.ZMIN * (VF_S - VQT) / (VF_S - w.VF(1));
+  else if (s.exact)
     DUSZNEW = s.ZEXACT;
   else if (s.ZLO < c.D)
     DUSZNEW = s.ZHI + c.ZINC * (s.VHI - VQT) / (s.VHI - s.VLO);
-  else
-    DUSZNEW = c.D - c.ZINC * VQT / (s.VHI - s.VLO);
+  else   // the lower node lies at or below the base: towards the base
+    DUSZNEW = c.D - (c.D - s.ZHI) * VQT / (s.VHI - s.VLO);
   double DELH = c.D - DUSZNEW;
   const float DEPTH = r.grids.DEPTH(I), ZMAX = r.grids.ZMAX(I);
   if (DEPTH > ZMAX) DELH = DELH - static_cast<double>(DEPTH - ZMAX);
-  if (VQT > w.VF(1)) DELH = DEPTH;
+  if (VQT > VF_S) DELH = DEPTH;
   return DELH;
 }
 
@@ -304,7 +317,7 @@ double water_table_rise(const VeldraRun& r, const UnsCell& c, int32_t I, double 
 void UnsthWork::size_for(int32_t NZS, int32_t NMAX, int32_t KPER) {
   const int64_t n = std::max(static_cast<int64_t>(NZS) + 1, int64_t{0});
   const int64_t roots = std::max(NMAX, 0);
-  for (common::Array1<double>* a : {&VF, &VFA, &EZ, &EDZ, &EHDZ}) a->allocate(n);
+  for (common::Array1<double>* a : {&VF, &VFA, &EZ, &EDZ}) a->allocate(n);
   for (common::Array1<double>* a : {&SD, &BOT, &TWORE}) a->allocate(roots);
   for (common::Array1<double>* a : {&P1, &TRTOP2}) a->allocate(n * roots);
   node_filled.allocate(n);
@@ -352,11 +365,13 @@ void unsth(VeldraRun& r, int32_t I, int32_t /*J1*/, int32_t& NCC, int32_t IPER, 
       m.KZ(J) = c.CKS;
       m.THZ(J) = c.CTHS;
       m.TRZ(J) = (ZMAX - Z) * c.CKS;
+      // the head of KZ = KS, so that nothing of another cell or call survives
+      m.PTRAN(J) = r.in.LPS0 ? -c.B1 / c.AL : 0.0;
     } else {
       node_above_base(r, c, I, IPER, T1, J, Z, sc, TSTAR1, has_tstar1);
     }
   }
-  storage_deficit(r, c, I, has_tstar1 && TSTAR1 < m.SMT, work);
+  storage_deficit(r, c, I, has_tstar1 && TSTAR1 < c.SMTE, work);
   if (T1 == 0) m.VF0 = work.VF(1);
   DELH = water_table_rise(r, c, I, VQT, work);
   if (r.in.OUTP[8]) {

@@ -17,7 +17,7 @@ namespace veldra {
 struct UnsthWork {
   common::Array1<double> VF, VFA;   // NZS+1
   common::Array1<double> SD, BOT, TWORE;   // per root
-  common::Array1<double> EZ, EDZ, EHDZ;    // per node
+  common::Array1<double> EZ, EDZ;          // per node
   common::Array1<double> P1, TRTOP2;       // per node and root, root fastest
   common::Array1<int32_t> node_filled;     // roots with P1 / TRTOP2 set, per node (-1: none, node factors unset)
   common::Array1<double> EX, SDEX;  // exp(-R(K)^2 t*) and sin(R AL D) times it, per period edge and root
@@ -27,9 +27,9 @@ struct UnsthWork {
   void size_for(int32_t NZS, int32_t NMAX, int32_t KPER);
 };
 
-// Cell I at time T1: KZ, THZ, TRZ, PZERO (0) at every node, PTRAN above the
-// base of the unsaturated zone (DUSZ); DELH: rise of the water table for the
-// volume VQT.  NMX1 / NMN1 are running term counts, LCV and NCC count a cell
+// Cell I at time T1: KZ, THZ, TRZ, PTRAN and PZERO (0) at every node (the
+// nodes at or below the base of the unsaturated zone, DUSZ, saturated);
+// DELH: rise of the water table for the volume VQT.  NMX1 / NMN1 are running term counts, LCV and NCC count a cell
 // whose series did not converge once.  SQIN and VQTN only go to the log line.
 void unsth(VeldraRun& r, int32_t I, int32_t J1, int32_t& NCC, int32_t IPER, double T1,
            int32_t& NMX1, bool& LCV, int ULOG, double VQT, double& DELH, int32_t& NMN1,

@@ -231,3 +231,75 @@ TEST(veldra_saturated_pstp, SmoothingStopsAtTheTopNode) {
 }
 
 }  // namespace
+
+namespace {
+
+// Head below the initial top of a saturated layer (depth x below it, base at
+// x = L, diffusivity D1) whose top rises at a steady rate from time 0: the
+// time integral of the unit-step response, by the sine series (finite depth)
+// or the integrated erfc (infinite depth).
+double ramp_layer(double x, double L, double D1, double t) {
+  const double pi = std::acos(-1.0);
+  double sum = 0;
+  for (int n = 1; n <= 4000; ++n) {
+    const double k = 2 * n - 1, a = k * k * pi * pi * D1 / (4 * L * L);
+    sum += std::sin(k * pi * x / (2 * L)) / k * (1 - std::exp(-a * t)) / a;
+  }
+  return t - 4 / pi * sum;
+}
+double ramp_deep(double x, double D1, double t) {
+  const double eta = x / (2 * std::sqrt(D1 * t));
+  return t * ((1 + 2 * eta * eta) * std::erfc(eta) - 2 * eta / std::sqrt(std::acos(-1.0)) * std::exp(-eta * eta));
+}
+
+// A rise of 0.02 m per hourly step over 24 steps: at every step the head
+// below the initial water table follows the rise history within half of one
+// step's rise (the whole rise applied at the first step is far off).
+TEST(veldra_saturated_pstp, RampRiseFollowsTheRiseHistory) {
+  for (const bool finite : {true, false}) {
+    Params p = StepProbe::base();
+    p.NTS = 24;
+    StepProbe s(p);
+    s.r().in.LLUS = true;
+    const double dt = 3600, rate = 0.02 / dt;
+    const double B1 = std::cos(static_cast<double>(s.r().grids.SLO(1)));
+    const double D1 = static_cast<double>(p.DIF) / (B1 * B1);
+    const std::vector<double> z = s.run.depths();
+    for (int32_t k = 1; k <= 24; ++k) {
+      const double T0 = k * dt;
+      s.step(finite, k, T0, rate * T0);
+      const double BETA = s.r().model.BETA;
+      for (size_t j = 0; j < z.size(); ++j) {
+        if (z[j] <= 1.0) continue;
+        const double x = z[j] - 1.0;
+        const double want = BETA * rate * (finite ? ramp_layer(x, 1.0, D1, T0) : ramp_deep(x, D1, T0));
+        EXPECT_NEAR(s.RF(static_cast<int64_t>(j) + 1), want, 0.5 * BETA * 0.02)
+            << (finite ? "finite" : "infinite") << " step " << k << " Z " << z[j];
+      }
+    }
+    EXPECT_EQ(s.NCCS, 0);
+  }
+}
+
+// With skipped steps the rise of an interval is the one stored at the next
+// computed step: computing every second step of the ramp gives the same
+// head as the ramp sampled at those steps.
+TEST(veldra_saturated_pstp, SkippedStepsTakeTheNextStoredRise) {
+  Params p = StepProbe::base();
+  p.NTS = 8;
+  StepProbe every(p), skip(p);
+  for (StepProbe* s : {&every, &skip}) s->r().in.LLUS = true;
+  skip.r().in.LSKIP = true;
+  for (int64_t J = 1; J <= 9; ++J) skip.r().model.JSAV(J) = J % 2 ? static_cast<int32_t>(J) : 0;
+  const double dt = 3600, rate = 0.02 / dt;
+  for (int32_t k = 2; k <= 8; k += 2) {
+    // the sampled history: the rise reached at step k+1 over steps k-1, k
+    every.DHWT(k) = rate * k * dt;
+    skip.DHWT(k) = 99.0;   // a stale value of a skipped step must not be read
+    every.step(true, k, k * dt, rate * k * dt);
+    skip.step(true, k, k * dt, rate * k * dt);
+  }
+  for (int64_t J = 1; J <= 17; ++J) EXPECT_DOUBLE_EQ(skip.RF(J), every.RF(J)) << J;
+}
+
+}  // namespace

@@ -5,11 +5,12 @@
 
 #include "veldra/unsaturated/flux.h"
 #include "veldra/unsaturated/roots.h"
-#include "veldra/unsaturated/tests/coupled_fixture.h"
+#include "veldra/unsaturated/tests/probes.h"
 
 namespace {
 
 using coupled_test::CoupledRun;
+using coupled_test::FluxProbe;
 using coupled_test::Params;
 
 double eigen(double A, double x) { return std::sin(A * x) + 2 * x * std::cos(A * x); }
@@ -81,33 +82,6 @@ TEST(veldra_unsaturated_dsimps, SimpsonCumulative) {
     EXPECT_NEAR(INTF(I + 1), t * t * t * t / 4 - t * t / 2, 1e-12);
   }
 }
-
-TEST(veldra_unsaturated_flux, EarlyTimeResponseVanishesAtTheBase) {
-  const veldra::SmallTime s = veldra::smallt(0.02, 1.5, 1e-7, 5e-6, 1.2, 1e-5, 0.45, 0.1, 1.2);
-  EXPECT_EQ(s.QT, 0.0);
-}
-
-// Basal flux of cell 1 of `run` at time t, after the roots of its zone.
-struct FluxProbe {
-  CoupledRun run;
-  bool LCV = true;
-  int32_t NCC = 0;
-  explicit FluxProbe(const Params& p, double DUSZ) : run(p) {
-    veldra::VeldraRun& r = run.r;
-    r.model.DUSZ = DUSZ;
-    for (int32_t k = 1; k <= r.model.KPER; ++k)
-      r.model.Q(k) = k <= r.in.NPER ? p.KS * p.RIK : 0.0f;
-    r.model.QMAX = p.KS * p.RIK;
-    const double B = std::cos(r.grids.SLO(1));
-    veldra::roots(r.in.NMAX, r.model.R, DUSZ, p.ALP * B * B, r.model.EPS, r.model.PI);
-    work.size_for(p.NMAX);
-  }
-  veldra::FluxWork work;
-  double at(double t) {
-    veldra::flux(run.r, 1, run.r.model.KPER, t, 1, LCV, NCC, run.r.grids.NVU(1), false, work);
-    return run.r.model.QT;
-  }
-};
 
 TEST(veldra_unsaturated_flux, NothingBeforeTheRainAndFullFluxLongAfter) {
   Params p;

@@ -4,38 +4,14 @@
 #include <cmath>
 
 #include "veldra/unsaturated/roots.h"
-#include "veldra/unsaturated/tests/coupled_fixture.h"
+#include "veldra/unsaturated/tests/probes.h"
 #include "veldra/unsaturated/unsth.h"
 
 namespace {
 
 using coupled_test::CoupledRun;
 using coupled_test::Params;
-
-// unsth on cell 1 with the zone's roots and the period fluxes of the fixture.
-struct UnsthProbe {
-  CoupledRun run;
-  veldra::UnsthWork work;
-  int32_t NCC = 0, NMX1 = 0, NMN1 = 0;
-  bool LCV = true;
-  double AL;
-  UnsthProbe(const Params& p, double DUSZ) : run(p) {
-    veldra::VeldraRun& r = run.r;
-    r.model.DUSZ = DUSZ;
-    for (int32_t k = 1; k <= r.model.KPER; ++k) r.model.Q(k) = k <= r.in.NPER ? p.KS * p.RIK : 0.0f;
-    const double B = std::cos(static_cast<double>(r.grids.SLO(1)));
-    AL = p.ALP * B * B;
-    veldra::roots(r.in.NMAX, r.model.R, DUSZ, AL, r.model.EPS, r.model.PI);
-    work.size_for(p.NZS, p.NMAX, run.r.model.KPER);
-    NMN1 = p.NMAX + 1;
-  }
-  double call(double T1, double VQT) {
-    double DELH = -1;
-    veldra::unsth(run.r, 1, 1, NCC, run.r.model.KPER, T1, NMX1, LCV, veldra::kULog, VQT, DELH, NMN1,
-                  0.0, 0.0, work);
-    return DELH;
-  }
-};
+using coupled_test::UnsthProbe;
 
 TEST(veldra_unsaturated_unsth, SteadyProfileAtTimeZero) {
   Params p;

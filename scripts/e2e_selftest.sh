@@ -9,7 +9,8 @@ trap 'rm -rf "$root"' EXIT
 
 mkdir -p "$root/bin"
 # The fake program: echoes its console input, writes a log with a clock
-# reading and a result file, exits with the status named in status.txt.
+# reading and a result file, exits with the status on the first line of
+# status.txt, which it then drops while more lines follow.
 cat >"$root/bin/fakeprog" <<'PROG'
 #!/usr/bin/env bash
 read -r answer || answer="<eof>"
@@ -17,7 +18,9 @@ echo " typed $answer"
 echo " stop" >&2
 printf ' Date %s\n Time %s\n' "$(date +%m/%d/%Y)" "$(date +%H:%M:%S)" >Log.txt
 cp in.txt out.txt
-exit "$(cat status.txt)"
+status=$(head -n 1 status.txt)
+if [ "$(wc -l <status.txt)" -gt 1 ]; then tail -n +2 status.txt >rest.txt; mv rest.txt status.txt; fi
+exit "$status"
 PROG
 chmod +x "$root/bin/fakeprog"
 
@@ -64,4 +67,28 @@ printf ' typed hello\n typed hello\n' >"$c/expected/stdout"; printf ' stop\n sto
 expect pass "$c" "passed"
 c=$(make_case noprog); echo "nosuchprog" >"$c/run"
 expect fail "$c" "is not built"
+c=$(make_case extraword); echo "fakeprog answer.txt 1" >"$c/run"
+expect fail "$c" 'run line 1: unknown word(s) "1"'
+
+# Two runs: one status per run, or one that stands for both.
+two_runs() {  # two_runs <case> <statuses of the runs> <expected/status>
+  local c
+  c=$(make_case "$1"); printf 'fakeprog answer.txt\nfakeprog\n' >"$c/run"
+  printf "$2" >"$c/input/status.txt"; printf "$3" >"$c/expected/status"
+  printf ' typed hello\n typed <eof>\n' >"$c/expected/stdout"; printf ' stop\n stop\n' >"$c/expected/stderr"
+  echo "$c"
+}
+expect pass "$(two_runs each '1\n0\n' '1\n0\n')" "passed"
+expect pass "$(two_runs both '1\n' '1\n')" "passed"
+expect fail "$(two_runs first '1\n0\n' '0\n')" "run 1 (fakeprog answer.txt): exit status 1, expected 0"
+expect fail "$(two_runs last '0\n1\n' '0 0\n')" "run 2 (fakeprog): exit status 1, expected 0"
+expect fail "$(two_runs count '1\n' '1\n1\n1\n')" "expected/status lists 3 statuses for 2 runs"
+
+# With the marker, every file the runs write or change must be expected.
+c=$(make_case only); touch "$c/expected/no-other-files"
+expect pass "$c" "passed"
+c=$(make_case onlynew); touch "$c/expected/no-other-files"; rm "$c/expected/files/out.txt"
+expect fail "$c" "out.txt was written but is not among the expected files"
+c=$(two_runs onlychanged '1\n1\n' '1\n'); touch "$c/expected/no-other-files"
+expect fail "$c" "status.txt was written but is not among the expected files"
 echo "e2e runner selftest passed"

@@ -48,37 +48,75 @@ if [ -f "$case_dir/setup" ]; then
   (cd "$work" && bash "$case_dir/setup") || fail "setup script failed"
 fi
 
-: >"$cmp_dir/stdout"
-: >"$cmp_dir/stderr"
-status=0
-runs=0
+# The run lines, checked before anything runs: "<program> [<stdin-file>]".
+programs=()
+inputs=()
+labels=()
+line_no=0
 while read -r program stdin_file rest || [ -n "${program:-}" ]; do
+  line_no=$((line_no + 1))
   [ -z "${program:-}" ] && continue
   case "$program" in \#*) continue ;; esac
-  if [ ! -x "$bin/$program" ]; then
-    fail "program $bin/$program is not built"
-    break
+  if [ -n "${rest:-}" ]; then
+    fail "run line $line_no: unknown word(s) \"$rest\" after \"$program $stdin_file\""
+    continue
   fi
+  [ -x "$bin/$program" ] || fail "run line $line_no: program $bin/$program is not built"
   input=/dev/null
   if [ -n "${stdin_file:-}" ]; then
     input="$case_dir/$stdin_file"
-    [ -f "$input" ] || { fail "stdin file $stdin_file missing"; break; }
+    [ -f "$input" ] || fail "run line $line_no: stdin file $stdin_file missing"
   fi
-  (cd "$work" && "$bin/$program" <"$input" >>"$cmp_dir/stdout" 2>>"$cmp_dir/stderr")
-  status=$?
-  runs=$((runs + 1))
+  programs+=("$program")
+  inputs+=("$input")
+  labels+=("$program${stdin_file:+ $stdin_file}")
 done <"$case_dir/run"
-[ "$runs" -gt 0 ] || fail "no program was run"
+runs=${#programs[@]}
+[ "$runs" -gt 0 ] || fail "the run file names no program"
+if [ "$failures" -gt 0 ]; then
+  echo "[$name]: the run file is not valid; nothing was run"
+  exit 1
+fi
 
+# Every file in the work folder with its checksum, one a line: "<crc> <size> <path>".
+snapshot() {
+  (cd "$work" && find . ! -type d -print0 |
+    while IFS= read -r -d '' f; do
+      printf '%s %s\n' "$(cksum <"$f" 2>/dev/null || echo "- -")" "${f#./}"
+    done) | LC_ALL=C sort
+}
 exp="$case_dir/expected"
+[ -f "$exp/no-other-files" ] && snapshot >"$cmp_dir/before"
+
+: >"$cmp_dir/stdout"
+: >"$cmp_dir/stderr"
+statuses=()
+for ((i = 0; i < runs; i++)); do
+  (cd "$work" && "$bin/${programs[i]}" <"${inputs[i]}" >>"$cmp_dir/stdout" 2>>"$cmp_dir/stderr")
+  statuses+=("$?")
+done
+
 [ -f "$exp/stdout" ] && compare "$exp/stdout" "$cmp_dir/stdout" stdout
 [ -f "$exp/stderr" ] && compare "$exp/stderr" "$cmp_dir/stderr" stderr
-want_status=0
-[ -f "$exp/status" ] && want_status=$(tr -d ' \n\r' <"$exp/status")
-if [ "$status" != "$want_status" ]; then
-  fail "exit status $status, expected $want_status"
-  echo "---- stderr of the runs:"
-  head -20 "$cmp_dir/stderr"
+# One expected status per run; a single one stands for every run.
+want=(0)
+[ -f "$exp/status" ] && read -r -d '' -a want <"$exp/status"
+if [ "${#want[@]}" -ne 1 ] && [ "${#want[@]}" -ne "$runs" ]; then
+  fail "expected/status lists ${#want[@]} statuses for $runs runs"
+else
+  status_bad=0
+  for ((i = 0; i < runs; i++)); do
+    w=${want[0]}
+    [ "${#want[@]}" -eq "$runs" ] && w=${want[i]}
+    if [ "${statuses[i]}" != "$w" ]; then
+      fail "run $((i + 1)) (${labels[i]}): exit status ${statuses[i]}, expected $w"
+      status_bad=1
+    fi
+  done
+  if [ "$status_bad" -eq 1 ]; then
+    echo "---- stderr of the runs:"
+    head -20 "$cmp_dir/stderr"
+  fi
 fi
 if [ -d "$exp/files" ]; then
   while IFS= read -r -d '' f; do
@@ -95,6 +133,12 @@ if [ -f "$exp/absent" ]; then
     [ -z "$f" ] && continue
     [ -e "$work/$f" ] && fail "$f exists but must not"
   done <"$exp/absent"
+fi
+if [ -f "$exp/no-other-files" ]; then
+  snapshot >"$cmp_dir/after"
+  while read -r _ _ f; do
+    [ -f "$exp/files/$f" ] || fail "$f was written but is not among the expected files"
+  done < <(LC_ALL=C comm -13 "$cmp_dir/before" "$cmp_dir/after")
 fi
 
 if [ "$failures" -gt 0 ]; then

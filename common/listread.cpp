@@ -177,12 +177,10 @@ ReadStatus ListRead::State::take(Field f) {
 
 ListRead::ListRead(TextIn& in) : st_(in) {}
 
-// A statement without items still passes over one record.
-ListRead::~ListRead() {
-  if (!st_.have_line) {
-    std::string_view skipped;
-    st_.in.next_line(skipped);
-  }
+ReadStatus skip_record(TextIn& in) {
+  std::string_view skipped;
+  in.next_line(skipped);
+  return ReadStatus::ok;
 }
 
 ReadStatus ListRead::get(int32_t& v) { return st_.take(v); }
@@ -194,6 +192,7 @@ ReadStatus ListRead::get(Field f) { return st_.take(f); }
 namespace {
 template <class T>
 ReadStatus read_n(TextIn& in, T* v, int32_t n) {
+  if (n < 1) return skip_record(in);
   ListRead r(in);
   for (int32_t i = 0; i < n; ++i) {
     const ReadStatus st = r.get(v[i]);

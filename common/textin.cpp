@@ -29,10 +29,14 @@ struct TextIn::Impl {
   int64_t records = 0;
   TextOut* tie = nullptr;
 
+  // A closed channel gives back its buffers: one long line must not keep
+  // its memory for the rest of the run.
   void reset() {
     if (fd > 2) ::close(fd);
     fd = -1;
     src = Source::none;
+    std::vector<char>().swap(buf);
+    std::string().swap(line);
     beg = end = scan = 0;
     at_eof = false;
     records = 0;

@@ -67,10 +67,10 @@ struct Field {
 
 // One free-format read statement.  Items are taken in order with get();
 // the statement starts on the record after the one where the previous read ended.
+// A statement of no items is skip_record().
 class ListRead {
  public:
   explicit ListRead(TextIn& in);
-  ~ListRead();
   ListRead(const ListRead&) = delete;
   ListRead& operator=(const ListRead&) = delete;
   ReadStatus get(int32_t& v);
@@ -108,9 +108,14 @@ class ListRead {
   State st_;
 };
 
+// A read statement of no items: it still passes over one record, and as it
+// takes no item the end of the input is no failure (always ok).
+ReadStatus skip_record(TextIn& in);
+
 // One read statement of all the items given; stops at the first item that fails.
 template <class... Items>
 ReadStatus read_list(TextIn& in, Items&&... items) {
+  if constexpr (sizeof...(Items) == 0) return skip_record(in);
   ListRead r(in);
   ReadStatus st = ReadStatus::ok;
   ((st == ReadStatus::ok ? (st = r.get(items), 0) : 0), ...);

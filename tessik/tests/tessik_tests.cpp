@@ -145,7 +145,7 @@ TEST(tessik_init, RefusesBadFilesThroughTheReadErrorLines) {
   const struct {
     const char* what;
     const char* text;
-    std::string detail;  // the line after the usual three
+    std::string detail = "";  // the line after the usual three
   } cases[] = {
       {"no grid named", "Grids\n0\nRows, columns\n2 3\nNames\n"},
       {"negative count", "Grids\n-2\nRows, columns\n2 3\nNames\n"},

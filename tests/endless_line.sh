@@ -3,12 +3,8 @@
 # memory limit: every program must end through the "memory allocation failed"
 # run-time error with status 255, within seconds, never by an abort.
 #   endless_line.sh <bin-folder> <e2e-cases-folder>
-set -uo pipefail
-bin=$(cd "$1" && pwd) || exit 2
+source "$(dirname "$0")/support/script_start.sh" || exit 2
 cases=$(cd "$2" && pwd) || exit 2
-work=$(mktemp -d "${TMPDIR:-/tmp}/endless.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 failures=0
 
 # case <label> <program> <case folder whose input/ is taken> <file made endless>

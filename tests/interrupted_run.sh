@@ -4,13 +4,10 @@
 # holds every line written before the model started, stderr the report, and
 # the run ends by SIGTERM.
 #   interrupted_run.sh <bin-folder> <e2e-cases-folder>
-set -uo pipefail
-bin=$(cd "$1" && pwd) || exit 2
+source "$(dirname "$0")/support/script_start.sh" || exit 2
 cases=$(cd "$2" && pwd) || exit 2
-work=$(mktemp -d "${TMPDIR:-/tmp}/interrupt.XXXXXX")
 pid=
 trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 cd "$work" || exit 2
 
 cp "$cases/veldra-sat-satfin-steps/input/vd_in.txt" .

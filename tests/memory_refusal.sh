@@ -4,11 +4,8 @@
 # allocation run-time error naming the total, the largest array and the
 # initialization values that size it, in the log too.
 #   memory_refusal.sh <bin-folder> <e2e-cases-folder>
-set -uo pipefail
-bin=$(cd "$1" && pwd) || exit 2
+source "$(dirname "$0")/support/script_start.sh" || exit 2
 cases=$(cd "$2" && pwd) || exit 2
-work=$(mktemp -d "${TMPDIR:-/tmp}/memory.XXXXXX")
-trap 'rm -rf "$work"' EXIT
 failures=0
 
 # refuse <label> <counts record> <output-time count> <expected text about the largest array>

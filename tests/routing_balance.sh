@@ -6,11 +6,7 @@
 # the mass balance must close: nothing infiltrates beyond 4 a cell, so the
 # runoff leaving the area is 30 - 12 = 18 and both sides are 30.
 #   routing_balance.sh <bin-folder>
-set -uo pipefail
-bin=$(cd "$1" && pwd) || exit 2
-work=$(mktemp -d "${TMPDIR:-/tmp}/balance.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+source "$(dirname "$0")/support/script_start.sh" || exit 2
 
 grid() {  # grid <file> <rows> <row>...
   local f=$1 rows=$2; shift 2

@@ -5,13 +5,8 @@
 # north, west and east borders into outlets whose codes point off the grid
 # while they still hand runoff to their lower neighbours.
 #   chain_test.sh <bin-folder> <example-folder>
-set -uo pipefail
-bin=$(cd "$1" && pwd) || exit 2
+source "$(dirname "$0")/../../tests/support/script_start.sh" || exit 2
 src=$(cd "$2" && pwd) || exit 2
-work=$(mktemp -d "${TMPDIR:-/tmp}/chain.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-
-fail() { echo "FAIL: $*"; exit 1; }
 
 chain() {  # chain <label>: both programs in the current folder
   "$bin/morvane" </dev/null >morvane.out 2>morvane.err || fail "morvane exit status $?: $(cat morvane.err)"

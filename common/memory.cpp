@@ -22,10 +22,6 @@ bool meminfo_kb(const char* text, const char* key, uint64_t& kb) {
   return true;
 }
 
-}  // namespace
-
-namespace {
-
 // MemAvailable plus free swap; UINT64_MAX when there is no figure to go by.
 uint64_t machine_available() {
   const int fd = ::open("/proc/meminfo", O_RDONLY | O_CLOEXEC);

@@ -121,19 +121,23 @@ template <class V, class Text>
 void write_rows(common::TextOut& f, const V* Z3, const float* Z2, int32_t NROW, int32_t NCOL,
                 float NODATA, Text text) {
   if (NCOL <= 0) return;
+  // A long row goes out in pieces: its text is never held whole.
+  constexpr size_t kPiece = size_t{1} << 16;
   std::string line;
-  line.reserve(static_cast<size_t>(NCOL) * 12);
   int32_t CTR = 0;
   for (int32_t I = 1; I <= NROW; ++I) {
     line.clear();
     const float* row = Z2 + static_cast<int64_t>(I - 1) * NCOL;
     for (int32_t J = 0; J < NCOL; ++J) {
+      if (J > 0) line += ' ';
       float z = row[J];
       CTR += takes_packed(z, NODATA);
       text(line, Z3, z, prints_nodata(z, NODATA), CTR);
-      line += ' ';
+      if (line.size() >= kPiece) {
+        f.write(line);
+        line.clear();
+      }
     }
-    line.pop_back();
     f.record(line);
   }
 }

@@ -1,6 +1,8 @@
 #include "tessik/utility_start.h"
 
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace utility {
 
@@ -53,11 +55,16 @@ std::string open_init(common::Io& io, std::string_view default_name, size_t name
   common::stop_error();
 }
 
-void init_read_fault(common::Io& io, const std::string& init_name, int log_u) {
-  common::fatal(io,
-                {rec("Error reading initialization file"), rec("--> ", init_name),
-                 rec("Check file contents and organization")},
-                log_u, kPrompt, "");
+void init_read_fault(common::Io& io, const std::string& init_name, int log_u,
+                     const std::string& detail) {
+  std::vector<std::string> lines = {rec("Error reading initialization file"),
+                                    rec("--> ", init_name),
+                                    rec("Check file contents and organization")};
+  if (!detail.empty()) lines.push_back(rec(detail));
+  common::TextOut& log = io.ch.out(log_u);
+  common::console_and_log(io, lines, log.is_open() ? &log : nullptr);
+  common::pause(io, kPrompt);
+  common::stop_error();
 }
 
 void InitReader::begin() {
@@ -85,7 +92,14 @@ void InitReader::labelled_line(std::string& label, std::string& text, size_t len
 
 void InitReader::shape(std::string& label, int32_t& rows, int32_t& cols, int32_t& GRD) {
   labelled_values(label, rows, cols);
-  if (!grid_capacity(rows, cols, GRD)) fail();
+  if (grid_capacity(rows, cols, GRD)) return;
+  const int64_t n = static_cast<int64_t>(rows) * cols;
+  // The usual lines alone would point at the file's layout, not at its size.
+  if (n > std::numeric_limits<int32_t>::max())
+    init_read_fault(io, init_name, log_u,
+                    "Rows x columns = " + std::to_string(n) + ", more than the limit " +
+                        std::to_string(std::numeric_limits<int32_t>::max()));
+  fail();
 }
 
 bool grid_capacity(int32_t rows, int32_t cols, int32_t& GRD) {

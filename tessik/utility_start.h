@@ -32,8 +32,10 @@ std::string open_init(common::Io& io, std::string_view default_name, size_t name
                       int init_u, int log_u);
 
 // The initialization file could not be read as expected: lines on the console
-// and in the log, pause, stop.
-[[noreturn]] void init_read_fault(common::Io& io, const std::string& init_name, int log_u);
+// and in the log (with `detail` as one more record when it is not empty),
+// pause, stop.
+[[noreturn]] void init_read_fault(common::Io& io, const std::string& init_name, int log_u,
+                                  const std::string& detail = "");
 
 // Reads of the initialization file, each echoed to the log as one record per
 // line read; a failed read (a bad item or the end of the file) is an

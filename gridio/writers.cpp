@@ -93,7 +93,7 @@ class RealText {
   explicit RealText(float NODATA) : NODATA_(NODATA) { nodata_text(exact_, NODATA, NODATA); }
   void operator()(std::string& out, const float* Z3, float z, bool nodata, int32_t CTR) const {
     if (!nodata) real_value_text(out, Z3[CTR - 1], true);
-    else if (z == NODATA_) out += exact_;
+    else if (equals_nodata(z, NODATA_)) out += exact_;
     else nodata_text(out, z, NODATA_);
   }
 

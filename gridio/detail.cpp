@@ -1,4 +1,5 @@
 #include "gridio/detail.h"
+#include "gridio/gridio.h"
 
 #include <cmath>
 #include <limits>
@@ -36,3 +37,9 @@ void file_fault(common::Io& io, std::initializer_list<std::string> lines, int u,
 }
 
 }  // namespace gridio::detail
+
+namespace gridio {
+
+float single_nodata(double NODAT) { return detail::to_single(NODAT); }
+
+}  // namespace gridio

@@ -5,7 +5,7 @@
 
 #include "common/ffwrite.h"
 #include "common/textio.h"
-#include "gridio/detail.h"
+#include "gridio/gridio.h"
 
 namespace morvane {
 
@@ -54,7 +54,7 @@ bool srdgrd1(common::Io& io, gridio::Bounds& b, int32_t GRD, int32_t PTH, int32_
   if (!io.ch.open_in(U, std::string(rtrim(INFIL)))) elevation_open_failed(io, INFIL, U1);
   gridio::read_header(io, b, U, NCOL, NROW, CELSIZ, NODAT, NODAT_LINE, PARAM, HEADER, U1);
   if (gridio::exceeds_capacity(NCOL, NROW, GRD, PTH)) grid_too_large(io, INFIL, U1);
-  const float NODATS = gridio::detail::to_single(NODAT);
+  const float NODATS = gridio::single_nodata(NODAT);
   CTR = 0;
   const int32_t rows = NCOL > 0 ? NROW : 0;   // a grid without columns has no rows to read
   for (int32_t M = 1; M <= rows; ++M) {
@@ -68,7 +68,7 @@ bool srdgrd1(common::Io& io, gridio::Bounds& b, int32_t GRD, int32_t PTH, int32_
       const float v = TEMP[I];
       PF1[p] = v;
       cel[p] = 0;
-      if (v != NODATS) {
+      if (!gridio::equals_nodata(v, NODATS)) {
         if (++CTR > IMAX) too_many_cells(io, INFIL, U1);
         PF[CTR - 1] = v;
         cel[p] = CTR;

@@ -55,7 +55,7 @@ int32_t read_input(common::Io& io, Quendal& q) {
   gridio::srdgrd(io, q.rs, q.GRD, q.cols, q.NCOL, q.NROW, q.CELSIZ, q.NODAT, q.X.data(),
                  q.PF1.data(), q.CTR, q.GRD, q.TEMP.data(), kGridU, q.INFIL, q.PARAM, q.HEADER,
                  kLogU, &M);
-  q.NODATS = gridio::detail::to_single(q.NODAT);
+  q.NODATS = gridio::single_nodata(q.NODAT);
   return M;
 }
 

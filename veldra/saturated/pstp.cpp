@@ -12,7 +12,6 @@
 namespace veldra {
 namespace {
 
-constexpr double kTol = static_cast<double>(1e-6f);
 constexpr double kThinZone = static_cast<double>(0.001f);
 
 // cos((N + 1) PI) of the short-time series, from a table for the usual term counts.
@@ -58,7 +57,7 @@ struct RiseResponse {
       const double AR2 = (odd * DLZ + (ZM - Z)) / (2 * T1);
       step(s, sign_factor(N, PI) * (derfc(AR1) + derfc(AR2)));
       s.N1 = N;
-      if (s.delt <= kTol) break;
+      if (SeriesTally::converged(s.delt)) break;
     }
     s.value = s.sum;
     return s;
@@ -74,7 +73,7 @@ struct RiseResponse {
       step(s, term);
       s.N1 = N;
       if (end && N > 10) r.io.con.rec("b_lt: n,term2,flt1,tstar", N, s.sum, term, TSTAR);
-      if (s.delt <= kTol) break;
+      if (SeriesTally::converged(s.delt)) break;
       if (N > 3 && std::fabs(s.sum) <= TIS) {
         s.sum = 0;
         s.delt = 0;
@@ -155,26 +154,19 @@ RiseSeries rise_at(VeldraRun& r, const RiseResponse& u, PstpWork& w, int64_t row
 struct StepTally {
   int32_t I;
   double T0;
-  int32_t& NCCS;
-  bool& LCVS;
-  int32_t& NMX;
-  int32_t& NMN;
+  SeriesTally counts;
 
   void account(VeldraRun& r, const RiseSeries& s, int32_t M, bool end) {
-    if (LCVS && s.delt > kTol) {
-      NCCS = NCCS + 1;
-      r.grids.NV(I) = 1;
-      LCVS = false;
+    if (SeriesTally::unconverged(s.delt) && counts.nonconvergent()) {
       if (end) {
         r.io.con.rec("SZ noncvg b", I, M, s.N1, T0, s.sum, s.old);
-        r.io.con.rec("delt2,tol", s.delt, kTol);
+        r.io.con.rec("delt2,tol", s.delt, SeriesTally::TOL);
       } else {
         r.io.con.rec("SZ noncvg a", I, M, s.N1, T0, s.value, s.old);
-        r.io.con.rec("delt1,tol", s.delt, kTol);
+        r.io.con.rec("delt1,tol", s.delt, SeriesTally::TOL);
       }
     }
-    NMX = std::max(NMX, s.N1);
-    NMN = std::min(NMN, s.N1);
+    counts.used(s.N1);
   }
 };
 
@@ -263,8 +255,6 @@ void pressure_step(VeldraRun& r, bool finite, int U1, const common::Array1<doubl
   MODEL_VARS& m = r.model;
   const INPUT_VARS& in = r.in;
   const double DDG2RAD = m.PI / 180;
-  NMX = 0;
-  m.NMN = terms_start(in.MMAX);
   ListSink list = list_sink(r, U1);
   const CellSetup cs = cell_setup(r, I);
   if (list.out) list.step_cell(I, cs.RSLO / DDG2RAD, IPER + 1, T0);
@@ -283,7 +273,7 @@ void pressure_step(VeldraRun& r, bool finite, int U1, const common::Array1<doubl
                        in.MMAX};
   begin_call(work, u, in.ZMIN, cs.ZINC);
   interval_rises(r, DHWT, IPER, work.DHM);
-  StepTally tally{I, T0, NCCS, LCVS, NMX, m.NMN};
+  StepTally tally{I, T0, {0, terms_start(in.MMAX), &NCCS, &LCVS, &r.grids.NV(I)}};
   const int64_t n = static_cast<int64_t>(in.NZS) + 1;
   for (int64_t J = 1; J <= n; ++J) RF(J) = 0;
   const double UWS = in.UWS(zone), UWW = in.UWW, GS = m.GS(zone), THS = in.THS(zone);
@@ -328,6 +318,8 @@ void pressure_step(VeldraRun& r, bool finite, int U1, const common::Array1<doubl
     fmin.node(r, slot, FS, Z, m.P(J));
   }
   fmin.finish(r, slot);
+  NMX = tally.counts.NMX;
+  m.NMN = tally.counts.NMN;
 }
 
 }  // namespace

@@ -270,13 +270,13 @@ void summary_block(common::TextOut& log, const char* zone, const char* max_line,
 void convergence_summary(VeldraRun& r, int ULOG, CoupledCounts& n, int32_t NCC, int32_t NCCS) {
   MODEL_VARS& m = r.model;
   common::TextOut& log = r.io.ch.out(ULOG);
-  if (m.NMIN > m.NMAX2) m.NMIN = m.NMAX2;
-  if (n.NMIN1 > n.NMAX3) n.NMIN1 = n.NMAX3;
+  SeriesTally::clamp(m.NMIN, m.NMAX2);
+  SeriesTally::clamp(n.NMIN1, n.NMAX3);
   summary_block(log, "Convergence data for unsaturated zone:", "Maximum terms used by Fourier series",
                 m.NMAX2, n.NMAX3, "Minimum terms used by Fourier series", m.NMIN, n.NMIN1,
                 "Unsaturated zone nonconvergent cells: ", NCC);
-  if (n.NMNP > n.NMXP) n.NMNP = n.NMXP;
-  if (n.NMNS > n.NMXS) n.NMNS = n.NMXS;
+  SeriesTally::clamp(n.NMNP, n.NMXP);
+  SeriesTally::clamp(n.NMNS, n.NMXS);
   summary_block(log, "Convergence data for saturated zone:", "Max. terms used by error-function series",
                 n.NMXP, n.NMXS, "Min. terms used by error-function series", n.NMNP, n.NMNS,
                 "Saturated-zone nonconvergent cells: ", NCCS);

@@ -1,5 +1,9 @@
 // Transient responses of the saturated zone to the start of a constant surface
 // flux: the finite-depth image series and the infinite-depth closed form.
+// Method: linear diffusion of head; the finite-depth series of ierfc images
+// stops once a pair of terms changes the sum by no more than 1e-4 of it (or
+// after MMAX pairs), the closed form uses erfc in double precision.  Responses
+// are superposed over the rainfall periods.
 #pragma once
 
 #include <algorithm>

@@ -34,13 +34,13 @@ void warn_truncated(common::Io& io, const Quendal& q, int32_t rows_read) {
       common::rec("Warning: grid file ends before its last row, rows read:", rows_read),
       common::rec("--> ", rtrim(q.INFIL)),
       common::rec("Cells of the missing rows are written with the value 0.")};
-  common::console_and_log(io, lines, &io.ch.out(kLogU));
+  common::console_and_log(io, lines, &io.ch.out(kULog));
 }
 
 }  // namespace
 
 void read_init(common::Io& io, Quendal& q) {
-  utility::InitReader in{io, kInitU, q.init_name, kLogU};
+  utility::InitReader in{io, kUInit, q.init_name, kULog};
   in.begin();
   in.labelled_line(q.label, q.title, kNameLen);
   in.shape(q.label, q.rows, q.cols, q.GRD);
@@ -53,8 +53,8 @@ void read_init(common::Io& io, Quendal& q) {
 int32_t read_input(common::Io& io, Quendal& q) {
   int32_t M = 0;
   gridio::srdgrd(io, q.rs, q.GRD, q.cols, q.NCOL, q.NROW, q.CELSIZ, q.NODAT, q.X.data(),
-                 q.PF1.data(), q.CTR, q.GRD, q.TEMP.data(), kGridU, q.INFIL, q.PARAM, q.HEADER,
-                 kLogU, &M);
+                 q.PF1.data(), q.CTR, q.GRD, q.TEMP.data(), kUGrid, q.INFIL, q.PARAM, q.HEADER,
+                 kULog, &M);
   q.NODATS = gridio::single_nodata(q.NODAT);
   return M;
 }
@@ -70,9 +70,9 @@ void quendal(common::Io& io, Quendal& q) {
   q.start = common::read_clock();
   banner(io.con);
   q.OUTFIL = common::pad(kLogName, kNameLen);
-  utility::open_log(io, kLogU, std::string(kLogName));
-  log_start(io.ch.out(kLogU), q.start);
-  q.init_name = utility::open_init(io, kDefaultInit, kInitNameLen, kInitU, kLogU);
+  utility::open_log(io, kULog, std::string(kLogName));
+  log_start(io.ch.out(kULog), q.start);
+  q.init_name = utility::open_init(io, kDefaultInit, kInitNameLen, kUInit, kULog);
   read_init(io, q);
   q.X.allocate(q.GRD);
   q.PF1.allocate(q.GRD);
@@ -80,9 +80,9 @@ void quendal(common::Io& io, Quendal& q) {
   int32_t rows_read = read_input(io, q);
   if (rows_read < q.NROW) warn_truncated(io, q, rows_read);
   scale(q.X, q.CTR, q.factor);
-  gridio::ssvgrd(io, q.X.data(), q.GRD, q.PF1.data(), q.NROW, q.NCOL, kOutU, q.NODATS, q.PARAM,
-                 kLogU, q.OUTFIL, gridio::TI, q.HEADER);
-  utility::log_end(io, kLogU, "Quendal finished normally");
+  gridio::ssvgrd(io, q.X.data(), q.GRD, q.PF1.data(), q.NROW, q.NCOL, kUOut, q.NODATS, q.PARAM,
+                 kULog, q.OUTFIL, gridio::TI, q.HEADER);
+  utility::log_end(io, kULog, "Quendal finished normally");
   common::stop_normal();
 }
 

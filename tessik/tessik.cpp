@@ -65,8 +65,8 @@ void log_mismatch(common::TextOut& log, int32_t j, int32_t cols, bool ref_nodata
 }
 
 void compare_test_grid(common::Io& io, Tessik& t, int32_t K) {
-  common::TextOut& log = io.ch.out(kLogU);
-  read_grid(io, t, t.test, kTestU, t.names(K));
+  common::TextOut& log = io.ch.out(kULog);
+  read_grid(io, t, t.test, kUTest, t.names(K));
   log.rec();
   log.rec("Results for grid,");
   log.rec(t.names(K));
@@ -82,7 +82,7 @@ void compare_test_grid(common::Io& io, Tessik& t, int32_t K) {
 }  // namespace
 
 void read_init(common::Io& io, Tessik& t) {
-  utility::InitReader in{io, kInitU, t.init_name, kLogU};
+  utility::InitReader in{io, kUInit, t.init_name, kULog};
   in.begin();
   in.labelled_values(t.label, t.N);
   if (t.N < 1) in.fail();  // no reference grid named
@@ -102,7 +102,7 @@ void read_grid(common::Io& io, Tessik& t, Grid& g, int u, const std::string& nam
   // A grid file that ends early must not leave the previous grid's values behind.
   std::fill(g.PF1.vec().begin(), g.PF1.vec().end(), 0.0f);
   gridio::srdgrd(io, t.rs, t.GRD, t.cols, g.NCOL, g.NROW, t.CELSIZ, t.NODAT, g.PF.data(),
-                 g.PF1.data(), g.CTR, t.GRD, t.TEMP.data(), u, name, t.PARAM, t.HEADER, kLogU);
+                 g.PF1.data(), g.CTR, t.GRD, t.TEMP.data(), u, name, t.PARAM, t.HEADER, kULog);
   g.NODATS = gridio::single_nodata(t.NODAT);
 }
 
@@ -144,18 +144,18 @@ int32_t compare_nodata(common::TextOut& log, const Grid& ref, const Grid& test,
 void tessik(common::Io& io, Tessik& t) {
   common::start_fp();
   t.start = common::read_clock();
-  utility::open_log(io, kLogU, std::string(kLogName));
-  log_start(io.ch.out(kLogU), t.start);
+  utility::open_log(io, kULog, std::string(kLogName));
+  log_start(io.ch.out(kULog), t.start);
   banner(io.con);
-  t.init_name = utility::open_init(io, kDefaultInit, kNameLen, kInitU, kLogU);
+  t.init_name = utility::open_init(io, kDefaultInit, kNameLen, kUInit, kULog);
   read_init(io, t);
   allocate_grid(t.ref, t.GRD);
   allocate_grid(t.test, t.GRD);
   t.TEMP.allocate(t.cols);
-  read_grid(io, t, t.ref, kRefU, t.names(1));
-  log_reference(io.ch.out(kLogU), t.ref, t.names(1));
+  read_grid(io, t, t.ref, kURef, t.names(1));
+  log_reference(io.ch.out(kULog), t.ref, t.names(1));
   for (int32_t K = 2; K <= t.N; ++K) compare_test_grid(io, t, K);
-  utility::log_end(io, kLogU, "Tessik finished normally");
+  utility::log_end(io, kULog, "Tessik finished normally");
   common::stop_normal();
 }
 

@@ -40,7 +40,7 @@ class MorvaneInputGrids : public MorvaneTest {
   bool read_elevation(const std::string& text) {
     const std::string name = common::pad(put("elev.txt", text), NAME_LEN);
     return srdgrd1(io, b, GRD, 4, NCOL, NROW, CELSIZ, NODAT, PF.data(), PF1.data(), CTR, IMAX,
-                   TEMP.data(), U_ELEV, name, PARAM, HEADER, cel.data(), kLog, MND);
+                   TEMP.data(), kUElev, name, PARAM, HEADER, cel.data(), kLog, MND);
   }
 };
 
@@ -74,7 +74,7 @@ TEST_F(MorvaneInputGrids, ElevationWiderThanRowBufferIsRefused) {
 TEST_F(MorvaneInputGrids, MissingElevationShowsWholeFieldOnConsoleOnly) {
   try {
     srdgrd1(io, b, GRD, 4, NCOL, NROW, CELSIZ, NODAT, PF.data(), PF1.data(), CTR, IMAX,
-            TEMP.data(), U_ELEV, common::pad("none.txt", NAME_LEN), PARAM, HEADER, cel.data(),
+            TEMP.data(), kUElev, common::pad("none.txt", NAME_LEN), PARAM, HEADER, cel.data(),
             kLog, MND);
     FAIL() << "no stop";
   } catch (const common::StopRun& s) {
@@ -90,7 +90,7 @@ class MorvaneRdflodir : public MorvaneInputGrids {
   double DIRNOD = 0;
   void read(const std::string& text) {
     rdflodir(io, b, GRD, NROW, NCOL, DIR.data(), common::pad(put("dir.txt", text), NAME_LEN),
-             U_DIR, DIRNOD, MND, kLog);
+             kUDir, DIRNOD, MND, kLog);
   }
 };
 
@@ -140,7 +140,7 @@ TEST_F(MorvaneRdflodir, FewerRowsThanHeaderStops) {
 
 TEST_F(MorvaneRdflodir, MissingFileNamesItInOneLine) {
   EXPECT_THROW(rdflodir(io, b, GRD, NROW, NCOL, DIR.data(), common::pad("nodir", NAME_LEN),
-                        U_DIR, DIRNOD, MND, kLog),
+                        kUDir, DIRNOD, MND, kLog),
                common::StopRun);
   EXPECT_EQ(console_lines(),
             (std::vector<std::string>{" Error opening file < " + common::pad("nodir", NAME_LEN) + " >",

@@ -48,6 +48,7 @@ void read_cell_index(VeldraRun& r) {
   const int32_t IMAX = r.in.IMAX;
   open_list(r, kUNdx, INFIL);
   common::TextIn& in = r.io.ch.in(kUNdx);
+  const std::string channel = std::to_string(kUNdx);
   Array1<uint8_t> rank_seen, cell_seen;
   rank_seen.allocate(IMAX, 0);
   cell_seen.allocate(IMAX, 0);
@@ -57,7 +58,7 @@ void read_cell_index(VeldraRun& r) {
     if (st == common::ReadStatus::eof)
       list_stop(r, rec("Attempt to read past end of file"), INFIL,
                 "Check file contents and value of Imax", "430");
-    common::must(st, in, "28");
+    common::must(st, in, channel);
     if (J < 1 || J > IMAX || cell < 1 || cell > IMAX)
       list_stop(r, rec("Rank or cell number outside 1 to imax in record ", n), INFIL,
                 "Check file contents and value of Imax", "430");

@@ -94,7 +94,7 @@ template <class T>
 void open_grid(common::Io& io, int U, const std::string& INFIL, int U1) {
   std::string name(common::rtrim(INFIL));
   if (io.ch.open_in(U, name)) return;
-  std::string shown = Reader<T>::kFullNameOnOpenFault ? common::pad(INFIL, 255) : name;
+  std::string shown = Reader<T>::kFullNameOnOpenFault ? common::pad(INFIL, common::kNameLen) : name;
   detail::file_fault(io,
                      {rec("*** Error opening input file ***"), rec("--> " + shown),
                       rec("Check file name and location")},

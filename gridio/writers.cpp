@@ -37,10 +37,11 @@ void write_header(common::TextOut& f, const Params& PARAM, double TI, const Head
 
 void open_output(common::Io& io, int U, const std::string& OUTFIL, int U1) {
   if (io.ch.open_out(U, std::string(common::rtrim(OUTFIL)))) return;
-  detail::file_fault(io,
-                     {rec("Error opening output file"), rec("--> " + common::pad(OUTFIL, 255)),
-                      rec("Check file name and status")},
-                     U, U1, "");
+  detail::file_fault(
+      io,
+      {rec("Error opening output file"), rec("--> " + common::pad(OUTFIL, common::kNameLen)),
+       rec("Check file name and status")},
+      U, U1, "");
 }
 
 // A position takes a packed value whenever the readers would have packed it

@@ -27,7 +27,7 @@ namespace {
   const std::string head = rec("*** Error opening input file ***");
   const std::string hint = rec("Check file name and location");
   io.con.record(head);
-  io.con.record(rec("--> " + pad(INFIL, 255)));
+  io.con.record(rec("--> " + pad(INFIL, common::kNameLen)));
   io.con.record(hint);
   auto& log = io.ch.out(U1);
   log.record(head);
@@ -85,7 +85,7 @@ void rdflodir(common::Io& io, gridio::Bounds& b, int32_t GRD, int32_t& NROW, int
               int U1) {
   if (!io.ch.open_in(U, std::string(rtrim(INFIL)))) {
     common::fatal(io,
-                  {rec("Error opening file < " + pad(INFIL, 255) + " >"),
+                  {rec("Error opening file < " + pad(INFIL, common::kNameLen) + " >"),
                    rec("Check file name and location")},
                   U1, "Press RETURN to continue", "");
   }

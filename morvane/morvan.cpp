@@ -41,7 +41,7 @@ std::string trimmed(const std::string& s) { return std::string(rtrim(s)); }
 // An output file of the run that cannot be created (the log included).
 [[noreturn]] void output_open_failed(common::Io& io, const std::string& name) {
   common::fatal(io,
-                {rec("Error opening output file"), rec("--> " + pad(name, NAME_LEN)),
+                {rec("Error opening output file"), rec("--> " + pad(name, common::kNameLen)),
                  rec("Check file path and status")},
                 -1, PROMPT_EXIT, "");
 }
@@ -77,12 +77,12 @@ void banner(common::Io& io) {
 // ---- initialization file ----
 
 void find_init(common::Io& io, Run& r) {
-  r.INIT = pad(DEFAULT_INIT, NAME_LEN);
+  r.INIT = pad(DEFAULT_INIT, common::kNameLen);
   if (common::file_exists(DEFAULT_INIT)) return;
   io.con.rec("Cannot locate default initialization file");
   io.con.rec("Type name of initialization file and");
   io.con.rec("press RETURN to continue");
-  const ReadStatus st = common::read_console_line(io, Field{r.INIT, NAME_LEN});
+  const ReadStatus st = common::read_console_line(io, Field{r.INIT, common::kNameLen});
   if (st != ReadStatus::ok) common::read_failed(io.kbd, st, "*");
 }
 
@@ -105,7 +105,7 @@ void open_init(common::Io& io, Run& r) {
 }
 
 void read_heading(common::Io& io, Run& r) {
-  if (common::read_line(io.ch.in(kUInit), Field{r.HEADING, NAME_LEN}) != ReadStatus::ok) {
+  if (common::read_line(io.ch.in(kUInit), Field{r.HEADING, common::kNameLen}) != ReadStatus::ok) {
     init_read_failed(io, r);
   }
 }
@@ -131,11 +131,11 @@ void value_record(common::Io& io, Run& r, Items&... items) {
 
 void read_init(common::Io& io, Run& r) {
   InitData& d = r.in;
-  text_record(io, r, d.TITLE, NAME_LEN);
+  text_record(io, r, d.TITLE, common::kNameLen);
   value_record(io, r, d.ROW, d.COL, d.DIRCNV);
   value_record(io, r, d.EXPNT, d.ITMAX);
-  text_record(io, r, d.ELVFIL, NAME_LEN);
-  text_record(io, r, d.DIRFIL, NAME_LEN);
+  text_record(io, r, d.ELVFIL, common::kNameLen);
+  text_record(io, r, d.DIRFIL, common::kNameLen);
   for (bool& sw : d.OUTSW) value_record(io, r, sw);
   text_record(io, r, d.FOLDER, FOLDER_LEN);
   text_record(io, r, d.SUFFIX, SUFFIX_LEN);
@@ -308,9 +308,9 @@ void write_converted_grid(common::Io& io, Run& r) {
   open_output(io, kUGrid, name);   // the program's own message when it cannot be created
   io.ch.close(kUGrid);
   const double every_position = 0.5;   // an integer layout value never lies within 0.1
-  gridio::isvgrd(io, r.a.DIR.data(), r.NROW * r.NCOL, r.a.LAYOUT.data(), r.NROW, r.NCOL,
-                 kUGrid, every_position, r.DIRNOD, r.ELVMND, r.PARAM, kULog,
-                 pad(name, NAME_LEN), gridio::TI, r.HEADER);
+  gridio::isvgrd(io, r.a.DIR.data(), r.NROW * r.NCOL, r.a.LAYOUT.data(), r.NROW, r.NCOL, kUGrid,
+                 every_position, r.DIRNOD, r.ELVMND, r.PARAM, kULog, pad(name, common::kNameLen),
+                 gridio::TI, r.HEADER);
 }
 
 void convert_directions(common::Io& io, Run& r) {
@@ -353,8 +353,8 @@ void correct(common::Io& io, Run& r) {
 
 void weights(common::Io& io, Run& r) {
   io.con.rec("Computing weighting factors");
-  const std::string dsc = pad(output_name(r, "MVdscelList_"), NAME_LEN);
-  const std::string wf = pad(output_name(r, "MVwfactorList_"), NAME_LEN);
+  const std::string dsc = pad(output_name(r, "MVdscelList_"), common::kNameLen);
+  const std::string wf = pad(output_name(r, "MVwfactorList_"), common::kNameLen);
   Arrays& a = r.a;
   slofac(io, r.NROW, r.NCOL, r.GRD, a.PF1.data(), r.CELSIZ, r.NODAT, r.IDNOD, a.cel.data(),
          kUDscList, dsc, r.in.EXPNT, a.CELS.data(), a.ORDR.data(), kUWfList, wf, r.NDSC,
@@ -365,8 +365,8 @@ void weights(common::Io& io, Run& r) {
 
 void write_cell_grid(common::Io& io, Run& r, const int32_t* values, int U, const char* prefix) {
   gridio::isvgrd(io, values, r.GRD, r.a.LAYOUT.data(), r.NROW, r.NCOL, U, r.IDNOD, r.DIRNOD,
-                 r.ELVMND, r.PARAM, kULog, pad(output_name(r, prefix), NAME_LEN), gridio::TI,
-                 r.HEADER);
+                 r.ELVMND, r.PARAM, kULog, pad(output_name(r, prefix), common::kNameLen),
+                 gridio::TI, r.HEADER);
 }
 
 void write_index_list(common::Io& io, const Run& r) {

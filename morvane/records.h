@@ -24,7 +24,6 @@ inline constexpr int kUNeiList = 18;
 inline constexpr int kULog = 19;
 inline constexpr int kUWfList = 20;
 
-inline constexpr size_t NAME_LEN = 255;
 inline constexpr size_t FOLDER_LEN = 224;
 inline constexpr size_t SUFFIX_LEN = 8;
 

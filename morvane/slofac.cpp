@@ -159,7 +159,7 @@ void share_text(std::string& out, int32_t m) {
 void open_list(common::Io& io, int U, const std::string& name) {
   if (io.ch.open_out(U, std::string(common::rtrim(name)))) return;
   io.con.rec("*** Error opening output file ***");
-  io.con.rec("--> " + common::pad(name, NAME_LEN));
+  io.con.rec("--> " + common::pad(name, common::kNameLen));
   io.con.rec("Check file path and status");
   common::pause(io, PROMPT_EXIT);
   common::stop_error("");

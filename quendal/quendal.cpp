@@ -42,10 +42,10 @@ void warn_truncated(common::Io& io, const Quendal& q, int32_t rows_read) {
 void read_init(common::Io& io, Quendal& q) {
   utility::InitReader in{io, kUInit, q.init_name, kULog};
   in.begin();
-  in.labelled_line(q.label, q.title, kNameLen);
+  in.labelled_line(q.label, q.title, common::kNameLen);
   in.shape(q.label, q.rows, q.cols, q.GRD);
-  in.labelled_line(q.label, q.INFIL, kNameLen);
-  in.labelled_line(q.label, q.OUTFIL, kNameLen);
+  in.labelled_line(q.label, q.INFIL, common::kNameLen);
+  in.labelled_line(q.label, q.OUTFIL, common::kNameLen);
   in.labelled_values(q.label, q.factor);
   in.end();
 }
@@ -69,7 +69,7 @@ void quendal(common::Io& io, Quendal& q) {
   common::start_fp();
   q.start = common::read_clock();
   banner(io.con);
-  q.OUTFIL = common::pad(kLogName, kNameLen);
+  q.OUTFIL = common::pad(kLogName, common::kNameLen);
   utility::open_log(io, kULog, std::string(kLogName));
   log_start(io.ch.out(kULog), q.start);
   q.init_name = utility::open_init(io, kDefaultInit, kInitNameLen, kUInit, kULog);

@@ -15,7 +15,6 @@ inline constexpr int kUGrid = 10;   // input grid
 inline constexpr int kULog = 11;
 inline constexpr int kUOut = 12;    // output grid
 inline constexpr int kUInit = 13;
-inline constexpr size_t kNameLen = 255;
 inline constexpr size_t kInitNameLen = 9;
 
 // Values of one run.

@@ -88,11 +88,11 @@ void read_init(common::Io& io, Tessik& t) {
   if (t.N < 1) in.fail();  // no reference grid named
   in.shape(t.label, t.rows, t.cols, t.GRD);
   t.names.allocate(t.N);
-  in.line(t.label, kNameLen);
+  in.line(t.label, common::kNameLen);
   in.log().rec(t.label);
   for (int32_t K = 1; K <= t.N; ++K) {
-    in.line(t.names(K), kNameLen);
-    t.names(K) = pad(common::ltrim(t.names(K)), kNameLen);
+    in.line(t.names(K), common::kNameLen);
+    t.names(K) = pad(common::ltrim(t.names(K)), common::kNameLen);
     in.log().rec(t.names(K));
   }
   in.end();
@@ -147,7 +147,7 @@ void tessik(common::Io& io, Tessik& t) {
   utility::open_log(io, kULog, std::string(kLogName));
   log_start(io.ch.out(kULog), t.start);
   banner(io.con);
-  t.init_name = utility::open_init(io, kDefaultInit, kNameLen, kUInit, kULog);
+  t.init_name = utility::open_init(io, kDefaultInit, common::kNameLen, kUInit, kULog);
   read_init(io, t);
   allocate_grid(t.ref, t.GRD);
   allocate_grid(t.test, t.GRD);

@@ -15,7 +15,6 @@ inline constexpr int kURef = 11;    // reference grid
 inline constexpr int kULog = 12;
 inline constexpr int kUTest = 13;   // test grids
 inline constexpr int kUInit = 14;
-inline constexpr size_t kNameLen = 255;
 
 // One grid as read: whole grid, packed data cells and what the reader returned.
 struct Grid {

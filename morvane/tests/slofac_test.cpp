@@ -46,8 +46,8 @@ class MorvaneSlofac : public MorvaneTest {
       if (z[p] != -9999.0f) cel[p] = ++n;
     const std::string dsc = path("dsc.txt"), wf = path("wf.txt");
     slofac(io, NROW, NCOL, NROW * NCOL, z.data(), CELSIZ, -9999.0, -9999, cel.data(), kUDscList,
-           common::pad(dsc, NAME_LEN), EXPNT, next.data(), nullptr, kUWfList,
-           common::pad(wf, NAME_LEN), NDSC, dir.data());
+           common::pad(dsc, common::kNameLen), EXPNT, next.data(), nullptr, kUWfList,
+           common::pad(wf, common::kNameLen), NDSC, dir.data());
     const std::vector<std::string> a = lines_of(dsc), b = lines_of(wf);
     EXPECT_EQ(a.size(), b.size());
     std::vector<Group> groups;

@@ -41,7 +41,7 @@ const std::string kHeader =
 // Reads `text` as the input grid of a run whose capacity is 2 x 3.
 int32_t read_grid_text(Session& s, quendal::Quendal& q, const std::string& text) {
   s.dir.write("in.asc", text);
-  q.INFIL = pad(s.dir.file("in.asc"), quendal::kNameLen);
+  q.INFIL = pad(s.dir.file("in.asc"), common::kNameLen);
   q.GRD = 6;
   q.cols = 2;
   q.X.allocate(6);

@@ -68,7 +68,7 @@ TEST(tessik_compare, ListsEveryNodataMismatch) {
     tessik::Grid ref = make_grid(c.ref, c.ncol, nrow, c.ref_nodata);
     tessik::Grid test = make_grid(c.test, c.ncol, nrow, c.test_nodata);
     int32_t n = tessik::compare_nodata(run.io.ch.out(tessik::kULog), ref, test,
-                                       pad("b.asc", tessik::kNameLen));
+                                       pad("b.asc", common::kNameLen));
     EXPECT_EQ(n, c.count);
     EXPECT_EQ(run.log(), c.log);
   }
@@ -116,7 +116,7 @@ TEST(tessik_counts, FlagsEachDifferingCount) {
 // The initialization file of `text` read through read_init in `dir`.
 void read_init_text(Session& run, tessik::Tessik& t, const std::string& text) {
   run.dir.write("tk_in.txt", text);
-  t.init_name = pad("tk_in.txt", tessik::kNameLen);
+  t.init_name = pad("tk_in.txt", common::kNameLen);
   ASSERT_TRUE(run.io.ch.open_in(tessik::kUInit, run.dir.file("tk_in.txt")));
   tessik::read_init(run.io, t);
 }

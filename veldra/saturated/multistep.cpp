@@ -79,7 +79,7 @@ std::string list_name(const VeldraRun& r, const std::string& PROFIL) {
   name += common::rtrim(PROFIL);
   name += common::rtrim(r.files.SUFFIX);
   name += ".txt";
-  return common::pad(name, 255);
+  return common::pad(name, common::kNameLen);
 }
 
 bool open_step_list(VeldraRun& r, int U1, const std::string& PROFIL, std::string_view title2,

@@ -37,7 +37,7 @@ void banner(common::TextOut& con, const VeldraRun& r) {
 }
 
 void open_log(VeldraRun& r, const common::ClockReading& c) {
-  r.OUTFIL = common::pad("VeldraLog.txt", 255);
+  r.OUTFIL = common::pad("VeldraLog.txt", common::kNameLen);
   if (!r.io.ch.open_out(kULog, trimmed(r.OUTFIL)))
     common::fatal(r.io,
                   {rec("Error opening output file"), rec("--> ", r.OUTFIL),

@@ -63,7 +63,7 @@ void write_output_time(VeldraRun& r, int32_t J) {
 void write_basal_flux(VeldraRun& r) {
   for (int32_t J = 1; J <= r.model.NTS; ++J) {
     fill_buffer(r.grids.IR, r.grids.RIK1, r.in.IMAX, r.IMX1, J);
-    r.model.TI = kTI;
+    r.model.TI = gridio::TI;
     save_real_grid(r, r.grids.IR, kUPmin, basal_flux_grid_name(r.files, J));
   }
 }
@@ -95,7 +95,7 @@ std::string non_convergence_grid_name(const INPUT_FILE_DEFS& files, const char* 
 
 void write_results(VeldraRun& r) {
   r.io.con.rec("Saving results");
-  r.model.TI = kTI;
+  r.model.TI = gridio::TI;
   for (int32_t J = 1; J <= r.in.NOUT; ++J) write_output_time(r, J);
   if (r.in.OUTP[7] && r.in.UNSAT0) write_basal_flux(r);
   if (r.NCC > 0) save_int_grid(r, r.grids.NVU, non_convergence_grid_name(r.files, "UZ_"));

@@ -118,8 +118,8 @@ void read_rainfall(VeldraRun& r, int32_t J) {
 
 void write_period_grid(VeldraRun& r, const Array1<float>& values, int U, const char* prefix,
                        int32_t J) {
-  const std::string OUTFIL = common::pad(period_grid_name(r.files, prefix, J), 255);
-  r.model.TI = kTI;
+  const std::string OUTFIL = common::pad(period_grid_name(r.files, prefix, J), common::kNameLen);
+  r.model.TI = gridio::TI;
   gridio::ssvgrd(r.io, values.data(), r.in.IMAX, r.grids.PF1.data(), r.NROW, r.NCOL, U,
                  r.model.TEST1, r.model.PARAM, kULog, OUTFIL, r.model.TI, r.HEADER);
 }

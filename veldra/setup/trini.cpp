@@ -52,7 +52,7 @@ struct IniReader {
   void line(std::string& s, size_t len, const char* code) {
     accept(common::read_line(in(), common::Field{s, len}), code);
   }
-  void heading(const char* code) { line(HEADING(), 255, code); }
+  void heading(const char* code) { line(HEADING(), common::kNameLen, code); }
 
   // A heading and a file name (or other whole-line text), echoed as a pair.
   void text_pair(std::string& s, size_t len, const char* code) {
@@ -102,7 +102,7 @@ struct IniReader {
 
 void open_file(VeldraRun& r, int ULOG, int UINI) {
   common::Io& io = r.io;
-  r.files.INIT = common::pad("vd_in.txt", 255);
+  r.files.INIT = common::pad("vd_in.txt", common::kNameLen);
   r.in.ANS = common::file_exists("vd_in.txt");
   if (r.in.ANS) {
     if (io.ch.open_in(UINI, "vd_in.txt")) io.con.rec("Opening default initialization file");
@@ -110,7 +110,8 @@ void open_file(VeldraRun& r, int ULOG, int UINI) {
     io.con.rec("Cannot locate default initialization file, <vd_in.txt>");
     io.con.rec("Type name of initialization file and");
     io.con.rec("press RETURN to continue");
-    const ReadStatus st = common::read_console_line(io, common::Field{r.files.INIT, 255});
+    const ReadStatus st =
+        common::read_console_line(io, common::Field{r.files.INIT, common::kNameLen});
     if (st != ReadStatus::ok) common::read_failed(io.kbd, st, "*");
   }
   const std::string name = trimmed(r.files.INIT);
@@ -126,7 +127,7 @@ void open_file(VeldraRun& r, int ULOG, int UINI) {
 void read_counts(IniReader& f) {
   INPUT_VARS& in = f.r.in;
   f.heading(k420);
-  f.line(f.r.files.TITLE, 255, k420);
+  f.line(f.r.files.TITLE, common::kNameLen, k420);
   f.log().rec(f.HEADING());
   f.log().rec(f.r.files.TITLE);
   f.r.io.con.rec(f.r.files.TITLE);
@@ -215,7 +216,7 @@ void read_periods(IniReader& f) {
   INPUT_FILE_DEFS& files = f.r.files;
   in.CRI.allocate(in.NPER, 0.0f);
   in.CAPT.allocate(static_cast<int64_t>(in.NPER) + 2, 0.0f);
-  files.RIFIL.allocate(in.NPER, blank_text(255));
+  files.RIFIL.allocate(in.NPER, blank_text(common::kNameLen));
   f.list_pair(in.CRI, in.NPER, k420);
   f.heading(k420);
   f.list(in.CAPT, in.NPER + 1, k420);
@@ -229,15 +230,15 @@ void read_file_names(IniReader& f) {
   INPUT_FILE_DEFS& files = f.r.files;
   for (std::string* s : {&files.SLOFIL, &files.ZONFIL, &files.ZFIL, &files.DEPFIL,
                          &files.RIZEROFIL})
-    f.text_pair(*s, 255, k420);
+    f.text_pair(*s, common::kNameLen, k420);
   f.heading(k420);
   f.log().rec(f.HEADING());
   for (int32_t J = 1; J <= in.NPER; ++J) {
-    f.line(files.RIFIL(J), 255, k421);
+    f.line(files.RIFIL(J), common::kNameLen, k421);
     f.log().rec(files.RIFIL(J));
   }
   for (std::string* s : {&files.NXTFIL, &files.NDXFIL, &files.DSCFIL, &files.WFFIL})
-    f.text_pair(*s, 255, k421);
+    f.text_pair(*s, common::kNameLen, k421);
   f.text_pair(files.FOLDER, 224, k421);
   f.text_pair(files.SUFFIX, 8, k421);
 }

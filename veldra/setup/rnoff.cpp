@@ -6,8 +6,9 @@
 #include "common/run.h"
 #include "common/textio.h"
 #include "gridio/gridio.h"
+#include "veldra/setup/filenames.h"
 #include "veldra/setup/gridread.h"
-#include "veldra/setup/results.h"
+#include "veldra/setup/messages.h"
 
 namespace veldra {
 
@@ -20,10 +21,6 @@ bool routing_inputs_available(const INPUT_FILE_DEFS& files) {
   for (const std::string* n : names)
     if (!common::file_exists(trimmed(*n))) return false;
   return true;
-}
-
-std::string period_grid_name(const INPUT_FILE_DEFS& files, const char* prefix, int32_t J) {
-  return trimmed(files.FOLDER) + prefix + number_text(J, 6) + trimmed(files.SUFFIX) + ".txt";
 }
 
 namespace {
@@ -241,12 +238,8 @@ void rnoff(VeldraRun& r) {
     for (int32_t J = 1; J <= r.in.NPER; ++J) route_period(r, J);
     return;
   }
-  for (const char* l : {"Skipped runoff-routing computations;",
-                        "Runoff routing input data did not exist."})
-    r.io.con.rec(l);
-  for (const char* l : {"Skipped runoff-routing computations;",
-                        "Runoff routing input data did not exist."})
-    r.io.ch.out(kULog).rec(l);
+  console_and_log(r, {rec("Skipped runoff-routing computations;"),
+                      rec("Runoff routing input data did not exist.")});
   for (int32_t J = 1; J <= r.in.NPER; ++J) infiltrate_period(r, J);
 }
 

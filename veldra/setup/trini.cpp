@@ -5,7 +5,7 @@
 #include "common/ffwrite.h"
 #include "common/run.h"
 #include "common/textio.h"
-#include "veldra/setup/gridread.h"
+#include "veldra/setup/filenames.h"
 
 namespace veldra {
 

@@ -75,6 +75,9 @@ void pause(Io& io, std::string_view prompt);
 // Each line (already a full record) to the console, then the same lines to
 // `log` unless it is null.
 void console_and_log(Io& io, std::span<const std::string> lines, TextOut* log);
+inline void console_and_log(Io& io, std::initializer_list<std::string> lines, TextOut* log) {
+  console_and_log(io, std::span<const std::string>(lines.begin(), lines.size()), log);
+}
 
 // The usual fatal message: each line (already a full record) to the console,
 // then to the log channel when log_u >= 0 and open, then pause with `prompt`,

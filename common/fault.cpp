@@ -45,17 +45,16 @@ void output_open_fault(Io& io, std::string_view shown, const FaultRoute& route,
 }
 
 void grid_size_fault(Io& io, std::string_view name, const FaultRoute& route) {
-  file_fault(io,
-             {"Grid file exceeds array size", name,
-              "Check intialization file row and column values."},
-             route);
+  file_fault(
+      io, {"Grid file exceeds array size", name, "Check intialization file row and column values."},
+      route);
 }
 
 void cell_count_fault(Io& io, std::string_view name, const FaultRoute& route) {
-  file_fault(io,
-             {"Number of data cells exceeds array size", name,
-              "Check imax value in intialization file."},
-             route);
+  file_fault(
+      io,
+      {"Number of data cells exceeds array size", name, "Check imax value in intialization file."},
+      route);
 }
 
 }  // namespace common

@@ -17,11 +17,11 @@ inline constexpr std::string_view kExitPrompt = "Press RETURN to exit";
 
 // Where a fault's lines go and how the run ends after them.
 struct FaultRoute {
-  int log_u = -1;                          // log channel; below 0 (or closed) the console only
-  std::string_view code = "";              // stop code
-  std::string_view prompt = kExitPrompt;   // pause prompt
-  bool close_log = false;                  // the log is closed before the pause
-  int close_u = -1;                        // channel closed first (the file the fault is about)
+  int log_u = -1;                         // log channel; below 0 (or closed) the console only
+  std::string_view code = "";             // stop code
+  std::string_view prompt = kExitPrompt;  // pause prompt
+  bool close_log = false;                 // the log is closed before the pause
+  int close_u = -1;                       // channel closed first (the file the fault is about)
 };
 
 // `lines` on the console, `log_lines` in the log, then the pause and stop_error(code).

@@ -1,9 +1,23 @@
 #include "common/start.h"
 
+#include <limits>
+
 #include "common/ffwrite.h"
 #include "common/textio.h"
 
 namespace common {
+
+ProgramTexts utility_init_texts() {
+  return {
+      .missing_init = "Cannot locate default initialization file",
+      .open_fault = {"*** Error opening initialization file ***", "Check file name and location"},
+      .open_fault_log = OpenFaultLog::read_fault,
+      .read_fault = {"Error reading initialization file", "Check file contents and organization"},
+      .read_fault_logged = true,
+      .listing_key = "Initialization file -->",
+      .listing_begin = "-- LISTING OF INITIALIZATION FILE --",
+      .listing_end = "-- END INITIALIZATION DATA --"};
+}
 
 void open_log(Io& io, const ProgramTexts& t, int log_u, const ClockReading& start) {
   const std::string name(t.log_name);
@@ -28,6 +42,14 @@ ClockReading log_end(Io& io, const ProgramTexts& t, int log_u) {
   log_date_time(log, end, t.date_key, t.time_key);
   io.ch.close(log_u);
   return end;
+}
+
+bool grid_capacity(int32_t rows, int32_t cols, int32_t& GRD) {
+  const int64_t n = static_cast<int64_t>(rows) * cols;
+  if (n > std::numeric_limits<int32_t>::max() || n < std::numeric_limits<int32_t>::min())
+    return false;
+  GRD = static_cast<int32_t>(n);
+  return true;
 }
 
 namespace {

@@ -26,30 +26,34 @@ enum class OpenFaultLog { none, same, read_fault };
 
 struct ProgramTexts {
   // The log
-  std::string_view log_name;
-  std::string_view log_fault_code;     // stop code when the log cannot be created
-  std::vector<std::string> log_head;   // records after the log's first, blank one
+  std::string_view log_name{};
+  std::string_view log_fault_code{};    // stop code when the log cannot be created
+  std::vector<std::string> log_head{};  // records after the log's first, blank one
   std::string_view date_key = "Date ";
   std::string_view time_key = "Time ";
-  std::string_view finished;           // last record before the closing clock reading
+  std::string_view finished{};  // last record before the closing clock reading
   // The console banner through its version line (41 dashes and a blank follow)
-  std::vector<std::string> banner;
+  std::vector<std::string> banner{};
   // The initialization file
-  std::string_view default_init;
-  size_t init_len = 255;               // name field
-  std::string_view missing_init;       // first line of the prompt for another name
-  std::string_view opened_default;     // console line when the default file opens ("": none)
-  FaultText open_fault;
-  bool open_fault_trimmed = false;     // the "--> " line without trailing blanks
+  std::string_view default_init{};
+  size_t init_len = 255;              // name field
+  std::string_view missing_init{};    // first line of the prompt for another name
+  std::string_view opened_default{};  // console line when the default file opens ("": none)
+  FaultText open_fault{};
+  bool open_fault_trimmed = false;  // the "--> " line without trailing blanks
   OpenFaultLog open_fault_log = OpenFaultLog::none;
-  std::string_view open_code;
-  FaultText read_fault;
+  std::string_view open_code{};
+  FaultText read_fault{};
   bool read_fault_logged = false;
-  bool read_fault_line_no = false;     // the "--> " line names the trimmed file and the record
-  std::string_view listing_key;        // before the name; "" writes a blank record instead
-  std::string_view listing_begin;
-  std::string_view listing_end;
+  bool read_fault_line_no = false;  // the "--> " line names the trimmed file and the record
+  std::string_view listing_key{};   // before the name; "" writes a blank record instead
+  std::string_view listing_begin{};
+  std::string_view listing_end{};
 };
+
+// The initialization-file texts the grid utilities share (default file name,
+// log and banner left empty for the program to fill in).
+ProgramTexts utility_init_texts();
 
 // Creates the log on log_u and writes its head and the start clock; when it
 // cannot be created, a console-only output-file fault.
@@ -61,6 +65,10 @@ void banner(TextOut& con, const ProgramTexts& t);
 // The log's last records (`finished`, a second clock reading), then the log is
 // closed.  Returns that clock reading.
 ClockReading log_end(Io& io, const ProgramTexts& t, int log_u);
+
+// Capacity of the grid arrays, rows x columns; false when the product does not
+// fit a 32-bit count (such a file is refused rather than wrapped around).
+bool grid_capacity(int32_t rows, int32_t cols, int32_t& GRD);
 
 // The name of the initialization file in its field, and whether it is the default one.
 struct InitName {
@@ -83,11 +91,11 @@ struct InitFile {
   const ProgramTexts& texts;
   int init_u;
   int log_u;
-  const std::string& name;            // in its field
-  std::string& heading;               // last heading read
-  int32_t line_no = 1;                // number of the next record
-  std::string_view code = "";         // stop code of a read fault
-  std::vector<std::string> more;      // lines after the read fault's hint
+  const std::string& name;        // in its field
+  std::string& heading;           // last heading read
+  int32_t line_no = 1;            // number of the next record
+  std::string_view code = "";     // stop code of a read fault
+  std::vector<std::string> more;  // lines after the read fault's hint
 
   static constexpr size_t kHeadingLen = 255;
 

@@ -12,6 +12,11 @@ namespace common {
 // still give (available memory plus free swap).  Small blocks are not checked.
 bool allocation_fits(uint64_t bytes);
 
+// Bytes this process can still be given: the smaller of the machine's
+// available memory plus free swap and what its address-space limit leaves;
+// UINT64_MAX when neither is known.
+uint64_t available_memory();
+
 template <class T>
 class Array1 {
  public:

@@ -74,6 +74,12 @@ ListRead::State::Tok ListRead::State::split_repeat(std::string_view& tok) {
   return repeat_null ? Tok::null : Tok::value;
 }
 
+bool ListRead::State::next_record() {
+  pos = 0;
+  line_end = true;
+  return by_pieces ? in.first_piece(line, line_end) : in.next_line(line);
+}
+
 // Next item of the statement; Tok::eof with repeat < 0 is a bad repeat count.
 ListRead::State::Tok ListRead::State::next(std::string_view& tok) {
   if (slashed) return Tok::slash;
@@ -83,15 +89,18 @@ ListRead::State::Tok ListRead::State::next(std::string_view& tok) {
     return repeat_null ? Tok::null : Tok::value;
   }
   if (!have_line) {
-    if (!in.next_line(line)) return Tok::eof;
+    if (!next_record()) return Tok::eof;
     have_line = true;
-    pos = 0;
   }
   for (;;) {
     while (pos < line.size() && line[pos] == ' ') ++pos;
     if (pos == line.size()) {
-      if (!in.next_line(line)) return Tok::eof;
-      pos = 0;
+      if (!line_end) {
+        in.next_piece(line, line_end);
+        pos = 0;
+      } else if (!next_record()) {
+        return Tok::eof;
+      }
       continue;
     }
     const char c = line[pos];
@@ -175,14 +184,12 @@ ReadStatus ListRead::State::take(Field f) {
   return ReadStatus::ok;
 }
 
-ListRead::ListRead(TextIn& in) : st_(in) {}
+ListRead::ListRead(TextIn& in, bool by_pieces) : st_(in, by_pieces) {}
 
-// A statement without items still passes over one record.
-ListRead::~ListRead() {
-  if (!st_.have_line) {
-    std::string_view skipped;
-    st_.in.next_line(skipped);
-  }
+ReadStatus skip_record(TextIn& in) {
+  std::string_view skipped;
+  in.next_line(skipped);
+  return ReadStatus::ok;
 }
 
 ReadStatus ListRead::get(int32_t& v) { return st_.take(v); }
@@ -194,7 +201,8 @@ ReadStatus ListRead::get(Field f) { return st_.take(f); }
 namespace {
 template <class T>
 ReadStatus read_n(TextIn& in, T* v, int32_t n) {
-  ListRead r(in);
+  if (n < 1) return skip_record(in);
+  ListRead r(in, true);
   for (int32_t i = 0; i < n; ++i) {
     const ReadStatus st = r.get(v[i]);
     if (st != ReadStatus::ok) return st;

@@ -7,6 +7,8 @@
 // bytes, so the handler writes only bytes that were really queued.
 #pragma once
 
+#include <signal.h>
+
 #include <atomic>
 #include <cstddef>
 
@@ -24,5 +26,21 @@ void unlist_pending(PendingOutput* p);
 
 // Writes every listed buffer with write(2) only; for the fatal-signal handler.
 void write_pending_outputs();
+
+// SIGINT, SIGTERM and SIGHUP, whose handler also writes the listed buffers.
+void stop_signal_set(sigset_t* s);
+
+// Holds those signals off while a buffer is written out and its fill count
+// reset, so that the handler never writes the same bytes a second time.
+class HoldStopSignals {
+ public:
+  HoldStopSignals();
+  ~HoldStopSignals();
+  HoldStopSignals(const HoldStopSignals&) = delete;
+  HoldStopSignals& operator=(const HoldStopSignals&) = delete;
+
+ private:
+  sigset_t old_;
+};
 
 }  // namespace common::detail

@@ -104,8 +104,9 @@ int run_program(Io& io, const std::function<void()>& body, std::string_view prog
 
 // Fatal signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) write out the
 // pending output of every open file, then "? " lines naming `program` on
-// stderr, and exit 255.  SIGPIPE is ignored: a closed console pipe is a
-// failed write (a fatal run-time error).
+// stderr, and exit 255.  SIGINT, SIGTERM and SIGHUP do the same and then end
+// the process by the signal's default action.  SIGPIPE is ignored: a closed
+// console pipe is a failed write (a fatal run-time error).
 void install_fatal_signal_report(const char* program);
 
 // 32-bit truncation toward zero that is never undefined: ok=false (and INT32_MIN)

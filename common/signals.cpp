@@ -9,6 +9,8 @@ namespace common {
 
 namespace {
 
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
 // A signal handler can reach only static storage; this holds the program name
 // written by install_fatal_signal_report and read by the handler alone.
 char g_program[64];
@@ -28,12 +30,16 @@ const char* signal_name(int sig) {
     case SIGFPE: return "SIGFPE (floating-point exception)";
     case SIGILL: return "SIGILL (illegal instruction)";
     case SIGABRT: return "SIGABRT (aborted)";
+    case SIGINT: return "SIGINT (interrupt)";
+    case SIGTERM: return "SIGTERM (terminated)";
+    case SIGHUP: return "SIGHUP (hangup)";
     default: return "fatal signal";
   }
 }
 
-extern "C" void on_fatal_signal(int sig) {
-  // The log and other files keep what the run wrote before the fault.
+// The log and other files keep what the run wrote before the signal, then
+// the "? " lines name it.
+void report(int sig) {
   if (g_flushing == 0) {
     g_flushing = 1;
     detail::write_pending_outputs();
@@ -45,10 +51,44 @@ extern "C" void on_fatal_signal(int sig) {
   put(": diagnostic report\n? ");
   put(g_program);
   put(": the run was ended by this signal; results not yet written are lost\n");
+}
+
+extern "C" void on_fatal_signal(int sig) {
+  report(sig);
   _exit(255);
 }
 
+// A stop asked from outside (Ctrl-C, kill, a closed terminal) ends with the
+// signal's own default action, so the shell sees the usual status.
+extern "C" void on_stop_signal(int sig) {
+  report(sig);
+  signal(sig, SIG_DFL);
+  sigset_t s;
+  sigemptyset(&s);
+  sigaddset(&s, sig);
+  sigprocmask(SIG_UNBLOCK, &s, nullptr);
+  raise(sig);
+  _exit(128 + sig);
+}
+
 }  // namespace
+
+namespace detail {
+
+void stop_signal_set(sigset_t* s) {
+  sigemptyset(s);
+  for (int sig : kStopSignals) sigaddset(s, sig);
+}
+
+HoldStopSignals::HoldStopSignals() {
+  sigset_t s;
+  stop_signal_set(&s);
+  sigprocmask(SIG_BLOCK, &s, &old_);
+}
+
+HoldStopSignals::~HoldStopSignals() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+
+}  // namespace detail
 
 void install_fatal_signal_report(const char* program) {
   strncpy(g_program, program, sizeof g_program - 1);
@@ -63,6 +103,11 @@ void install_fatal_signal_report(const char* program) {
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_ONSTACK | SA_NODEFER;
   for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(sig, &sa, nullptr);
+  struct sigaction stop {};
+  stop.sa_handler = on_stop_signal;
+  detail::stop_signal_set(&stop.sa_mask);  // one stop report, not one inside another
+  stop.sa_flags = SA_ONSTACK;
+  for (int sig : kStopSignals) sigaction(sig, &stop, nullptr);
   // A console pipe closed by its reader is then a failed write, reported with
   // the files closed properly, instead of a silent end that loses the log.
   signal(SIGPIPE, SIG_IGN);

@@ -115,6 +115,17 @@ void InitFile::text_pair(std::string& text, size_t len) {
   log().rec(text);
 }
 
+void InitFile::shape(int32_t& rows, int32_t& cols, int32_t& GRD) {
+  value_pair(rows, cols);
+  if (grid_capacity(rows, cols, GRD)) return;
+  const int64_t n = static_cast<int64_t>(rows) * cols;
+  // The usual lines alone would point at the file's layout, not at its size.
+  if (n > std::numeric_limits<int32_t>::max())
+    more.push_back(rec("Rows x columns = " + std::to_string(n) + ", more than the limit " +
+                       std::to_string(std::numeric_limits<int32_t>::max())));
+  fail();
+}
+
 void InitFile::fail() {
   std::vector<std::string> lines;
   for (auto& l : read_fault_lines(texts, name)) lines.push_back(std::move(l));

@@ -118,6 +118,9 @@ struct InitFile {
     log().rec(heading);
     log().rec(items...);
   }
+  // A heading, then the record of rows and columns; both echoed.  GRD is their
+  // capacity; a product beyond 32 bits is refused with one more line naming it.
+  void shape(int32_t& rows, int32_t& cols, int32_t& GRD);
   [[noreturn]] void fail();
   TextIn& in() { return io.ch.in(init_u); }
   TextOut& log() { return io.ch.out(log_u); }

@@ -23,18 +23,24 @@ struct TextIn::Impl {
   size_t beg = 0, end = 0;  // unread bytes
   size_t scan = 0;          // bytes from beg already known to hold no line feed
   bool at_eof = false;      // the source has no more bytes to give
+  bool partial = false;     // a record handed out in pieces is not over yet
   std::string line;         // a record with CR dropped or tabs expanded
   std::string name;
   std::string error;
   int64_t records = 0;
   TextOut* tie = nullptr;
 
+  // A closed channel gives back its buffers: one long line must not keep
+  // its memory for the rest of the run.
   void reset() {
     if (fd > 2) ::close(fd);
     fd = -1;
     src = Source::none;
+    std::vector<char>().swap(buf);
+    std::string().swap(line);
     beg = end = scan = 0;
     at_eof = false;
+    partial = false;
     records = 0;
     error.clear();
   }
@@ -76,7 +82,68 @@ struct TextIn::Impl {
     return line;
   }
 
+  // Passes over what is left of a record handed out in pieces, without
+  // holding it: the buffer is emptied as the record goes by.
+  void skip_rest() {
+    while (partial) {
+      const char* base = buf.data() + beg;
+      const void* nl = std::memchr(base, '\n', end - beg);
+      if (nl) {
+        beg += static_cast<size_t>(static_cast<const char*>(nl) - base) + 1;
+        partial = false;
+      } else if (at_eof || src == Source::text) {
+        beg = end;
+        partial = false;
+      } else {
+        beg = end;
+        refill();
+      }
+      scan = 0;
+    }
+  }
+
+  // The next piece of the current record (a new one when `fresh`): up to its
+  // line feed when the buffer holds it, otherwise, once a chunk has piled
+  // up, up to the last separator in it, so that no item is cut.
+  bool piece(std::string_view& out, bool fresh, bool& line_end) {
+    if (fresh) skip_rest();
+    for (;;) {
+      const char* base = buf.data() + beg;
+      const size_t avail = end - beg;
+      const void* nl = avail > scan ? std::memchr(base + scan, '\n', avail - scan) : nullptr;
+      if (nl || ((at_eof || src == Source::text) && (avail > 0 || !fresh))) {
+        const size_t n = nl ? static_cast<size_t>(static_cast<const char*>(nl) - base) : avail;
+        out = cook(base, n);
+        beg += nl ? n + 1 : n;
+        scan = 0;
+        if (fresh) ++records;
+        partial = false;
+        line_end = true;
+        return true;
+      }
+      if (at_eof || src == Source::text) return false;
+      scan = avail;
+      if (avail >= kChunk) {
+        size_t k = avail;
+        while (k > 0 && base[k - 1] != ' ' && base[k - 1] != ',' && base[k - 1] != '/' &&
+               base[k - 1] != '\t')
+          --k;
+        if (k > 0) {
+          out = cook(base, k);
+          beg += k;
+          scan -= k;
+          if (fresh) ++records;
+          partial = true;
+          line_end = false;
+          return true;
+        }
+      }
+      refill();
+    }
+  }
+
   bool next(std::string_view& out) {
+    skip_rest();
     for (;;) {
       const char* base = buf.data() + beg;
       const size_t avail = end - beg;
@@ -143,6 +210,21 @@ bool TextIn::next_line(std::string_view& line) {
   if (impl_->src == Source::none) return false;
   if (impl_->tie) impl_->tie->flush();
   return impl_->next(line);
+}
+
+bool TextIn::first_piece(std::string_view& piece, bool& line_end) {
+  if (impl_->src == Source::none) return false;
+  if (impl_->tie) impl_->tie->flush();
+  return impl_->piece(piece, true, line_end);
+}
+
+void TextIn::next_piece(std::string_view& piece, bool& line_end) {
+  if (!impl_->partial) {
+    piece = {};
+    line_end = true;
+    return;
+  }
+  impl_->piece(piece, false, line_end);
 }
 
 int64_t TextIn::records_read() const { return impl_->records; }

@@ -45,6 +45,14 @@ class TextIn {
   // Next record with CR dropped and tabs expanded; false at end of input.
   // The view stays valid until the next call.
   bool next_line(std::string_view& line);
+  // The same record in pieces, for readers that take it item by item: a long
+  // record is never held whole.  A piece ends at the record's end or just
+  // after a blank, tab, comma or slash (so no plain item is cut); line_end
+  // tells which.  first_piece starts a new record (false at end of input);
+  // next_piece continues it.  A record left unfinished is passed over by the
+  // next read.
+  bool first_piece(std::string_view& piece, bool& line_end);
+  void next_piece(std::string_view& piece, bool& line_end);
   int64_t records_read() const;             // records taken so far
   const std::string& name() const;          // file name, "stdin" or "text"
   // What went wrong in the last read that returned ReadStatus::error
@@ -67,10 +75,12 @@ struct Field {
 
 // One free-format read statement.  Items are taken in order with get();
 // the statement starts on the record after the one where the previous read ended.
+// A statement of no items is skip_record().
 class ListRead {
  public:
-  explicit ListRead(TextIn& in);
-  ~ListRead();
+  // by_pieces: the record is taken in pieces (TextIn::first_piece), for long
+  // rows of numbers; a quoted text must then not hold a separator.
+  explicit ListRead(TextIn& in, bool by_pieces = false);
   ListRead(const ListRead&) = delete;
   ListRead& operator=(const ListRead&) = delete;
   ReadStatus get(int32_t& v);
@@ -84,17 +94,20 @@ class ListRead {
   // and per list record, so it must cost no heap allocation.
   struct State {
     enum class Tok { value, null, slash, eof };
-    explicit State(TextIn& t) : in(t) {}
+    State(TextIn& t, bool p) : in(t), by_pieces(p) {}
     TextIn& in;
+    bool by_pieces;
     std::string_view line;
     size_t pos = 0;
     bool have_line = false;
+    bool line_end = true;      // line holds the end of its record
     bool after_value = false;  // a value ended and no comma has closed it yet
     bool slashed = false;
     int32_t repeat = 0;        // items still to take from an r* group
     bool repeat_null = false;
     std::string_view repeat_tok;
 
+    bool next_record();
     Tok split_repeat(std::string_view& tok);
     Tok next(std::string_view& tok);
     ReadStatus non_value(Tok t) const;
@@ -108,9 +121,14 @@ class ListRead {
   State st_;
 };
 
+// A read statement of no items: it still passes over one record, and as it
+// takes no item the end of the input is no failure (always ok).
+ReadStatus skip_record(TextIn& in);
+
 // One read statement of all the items given; stops at the first item that fails.
 template <class... Items>
 ReadStatus read_list(TextIn& in, Items&&... items) {
+  if constexpr (sizeof...(Items) == 0) return skip_record(in);
   ListRead r(in);
   ReadStatus st = ReadStatus::ok;
   ((st == ReadStatus::ok ? (st = r.get(items), 0) : 0), ...);

@@ -102,10 +102,15 @@ struct TextOut::Impl {
   // Writes out the buffer; a failure drops it and is a fatal run-time error
   // unless `quiet` (closing on the way out of an error already reported).
   void drain(bool quiet) {
-    const size_t n = out.used.load(std::memory_order_relaxed);
-    const bool ok = write_all(fd(), buf.get(), n);
-    const int err = errno;
-    out.used.store(0, std::memory_order_release);
+    bool ok = false;
+    int err = 0;
+    {
+      detail::HoldStopSignals hold;
+      const size_t n = out.used.load(std::memory_order_relaxed);
+      ok = write_all(fd(), buf.get(), n);
+      err = errno;
+      out.used.store(0, std::memory_order_release);
+    }
     if (ok || quiet) return;
     runtime_error("write failed on " + name + ": " + std::strerror(err), "WRITE",
                   unit.empty() ? name : unit);

@@ -1,4 +1,5 @@
 #include "gridio/detail.h"
+#include "gridio/gridio.h"
 
 #include <cmath>
 #include <limits>
@@ -30,3 +31,9 @@ void must_read(common::ReadStatus st, const common::TextIn& in, int u) {
 }
 
 }  // namespace gridio::detail
+
+namespace gridio {
+
+float single_nodata(double NODAT) { return detail::to_single(NODAT); }
+
+}  // namespace gridio

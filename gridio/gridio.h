@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -22,6 +23,36 @@ using Params = std::array<double, 6>;        // six header values
 // the writers write no line for an empty key, so such a header is written back
 // as it was read.  Keys are matched without regard to case and kept as read.
 inline bool absent_line(const std::string& key) { return key.empty(); }
+
+// ---- no-data tests ----
+// A real grid's no-data value is compared in single precision: the header's
+// value rounded to the nearest float (+-infinity beyond the float range).
+float single_nodata(double NODAT);
+
+// The readers (and the grid comparison) keep a value out of the packed list
+// only when it equals the no-data value exactly, so a NaN is a data cell.
+inline bool equals_nodata(float v, float NODATS) { return v == NODATS; }
+inline bool equals_nodata(int32_t v, int32_t INODAT) { return v == INODAT; }
+
+// The writers and the neighbour and weighting steps of the flow routing share
+// one distance rule: within 0.1 of the no-data value, 0.1 included, is no-data.
+// The difference is taken in single precision and compared with the float 0.1,
+// so a value whose exact distance lies just beyond 0.1 can still round onto it.
+// A NaN distance is neither within 0.1 nor beyond it.
+inline constexpr float kNodataDistance = 0.1f;
+inline float nodata_distance(float z, float NODATA) { return std::fabs(z - NODATA); }
+
+// Printed as no-data by the writers; a value equal to an infinite no-data
+// value counts too, although their difference is NaN.
+inline bool prints_as_nodata(float z, float NODATA) {
+  return equals_nodata(z, NODATA) || nodata_distance(z, NODATA) <= kNodataDistance;
+}
+
+// A data cell of the neighbour and weighting steps: farther than 0.1 from the
+// no-data value (a NaN is no data cell).
+inline bool is_data_value(float z, float NODATA) {
+  return nodata_distance(z, NODATA) > kNodataDistance;
+}
 
 // Bounds kept from one call of a reader to the next (one instance per reader).
 struct Bounds {

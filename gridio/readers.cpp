@@ -129,7 +129,7 @@ void read_rows(common::Io& io, int32_t GRD, int32_t PTH, int32_t NCOL, int32_t N
       for (int32_t I = 0; I < NCOL; ++I) {
         T v = TEMP[I];
         row[I] = v;
-        if (v == NOD) continue;  // exact test: a NaN is a data cell
+        if (equals_nodata(v, NOD)) continue;
         if (++CTR > IMAX) too_many_cells(io, U, INFIL, U1);
         PF[CTR - 1] = v;
       }
@@ -218,7 +218,7 @@ void srdgrd(common::Io& io, ReaderState& rs, int32_t GRD, int32_t PTH, int32_t& 
   int32_t nodata_line = 0;
   read_header(io, rs.real_bounds, U, NCOL, NROW, CELSIZ, NODAT, nodata_line, PARAM, HEADER,
               U1);
-  float NODATS = detail::to_single(NODAT);
+  float NODATS = single_nodata(NODAT);
   read_rows(io, GRD, PTH, NCOL, NROW, NODATS, PF, PF1, CTR, IMAX, TEMP, U, INFIL, U1, ROWS);
 }
 

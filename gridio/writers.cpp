@@ -12,8 +12,6 @@ namespace {
 
 using common::rec;
 
-constexpr float kNodataTolerance = 0.1f;
-
 // The header value: an integer when it is one (to within TI), else free format.
 void header_value_text(std::string& out, double A, double TI) {
   bool ok = true;
@@ -47,12 +45,7 @@ void open_output(common::Io& io, int U, const std::string& OUTFIL, int U1) {
 // A position takes a packed value whenever the readers would have packed it
 // (its value differs from the no-data value), even when it is printed as
 // no-data: so no packed value is ever shifted to another cell.
-// A value equal to an infinite no-data value is no-data too, although their
-// difference is NaN.
-inline bool takes_packed(float z, float NODATA) { return z != NODATA; }
-inline bool prints_nodata(float z, float NODATA) {
-  return !takes_packed(z, NODATA) || std::fabs(z - NODATA) <= kNodataTolerance;
-}
+inline bool takes_packed(float z, float NODATA) { return !equals_nodata(z, NODATA); }
 
 int64_t packed_positions(const float* Z2, int64_t n, float NODATA) {
   int64_t count = 0;
@@ -95,7 +88,7 @@ class RealText {
   explicit RealText(float NODATA) : NODATA_(NODATA) { nodata_text(exact_, NODATA, NODATA); }
   void operator()(std::string& out, const float* Z3, float z, bool nodata, int32_t CTR) const {
     if (!nodata) real_value_text(out, Z3[CTR - 1], true);
-    else if (z == NODATA_) out += exact_;
+    else if (equals_nodata(z, NODATA_)) out += exact_;
     else nodata_text(out, z, NODATA_);
   }
 
@@ -116,19 +109,23 @@ template <class V, class Text>
 void write_rows(common::TextOut& f, const V* Z3, const float* Z2, int32_t NROW, int32_t NCOL,
                 float NODATA, Text text) {
   if (NCOL <= 0) return;
+  // A long row goes out in pieces: its text is never held whole.
+  constexpr size_t kPiece = size_t{1} << 16;
   std::string line;
-  line.reserve(static_cast<size_t>(NCOL) * 12);
   int32_t CTR = 0;
   for (int32_t I = 1; I <= NROW; ++I) {
     line.clear();
     const float* row = Z2 + static_cast<int64_t>(I - 1) * NCOL;
     for (int32_t J = 0; J < NCOL; ++J) {
+      if (J > 0) line += ' ';
       float z = row[J];
       CTR += takes_packed(z, NODATA);
-      text(line, Z3, z, prints_nodata(z, NODATA), CTR);
-      line += ' ';
+      text(line, Z3, z, prints_as_nodata(z, NODATA), CTR);
+      if (line.size() >= kPiece) {
+        f.write(line);
+        line.clear();
+      }
     }
-    line.pop_back();
     f.record(line);
   }
 }
@@ -163,7 +160,7 @@ void ssvgrd(common::Io& io, const float* Z3, int32_t GRD, const float* Z2, int32
 void isvgrd(common::Io& io, const int32_t* Z3, int32_t GRD, const float* Z2, int32_t NROW,
             int32_t NCOL, int U, double NODAT, double NODATA, int32_t MND, Params& PARAM,
             int U1, const std::string& OUTFIL, double TI, const Header& HEADER) {
-  float NODATS = detail::to_single(NODAT);
+  float NODATS = single_nodata(NODAT);
   check_packed(io, Z2, NROW, NCOL, NODATS, GRD, OUTFIL, U1);
   open_output(io, U, OUTFIL, U1);
   if (MND >= 1 && MND <= 6) PARAM[MND - 1] = NODATA;

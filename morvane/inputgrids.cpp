@@ -6,7 +6,7 @@
 #include "common/fault.h"
 #include "common/ffwrite.h"
 #include "common/textio.h"
-#include "gridio/detail.h"
+#include "gridio/gridio.h"
 
 namespace morvane {
 
@@ -33,8 +33,9 @@ bool srdgrd1(common::Io& io, gridio::Bounds& b, int32_t GRD, int32_t PTH, int32_
              gridio::Header& HEADER, int32_t* cel, int U1, int32_t& NODAT_LINE) {
   if (!io.ch.open_in(U, std::string(rtrim(INFIL)))) elevation_open_failed(io, INFIL, U1);
   gridio::read_header(io, b, U, NCOL, NROW, CELSIZ, NODAT, NODAT_LINE, PARAM, HEADER, U1);
-  if (gridio::exceeds_capacity(NCOL, NROW, GRD, PTH)) common::grid_size_fault(io, rtrim(INFIL), {.log_u = U1});
-  const float NODATS = gridio::detail::to_single(NODAT);
+  if (gridio::exceeds_capacity(NCOL, NROW, GRD, PTH))
+    common::grid_size_fault(io, rtrim(INFIL), {.log_u = U1});
+  const float NODATS = gridio::single_nodata(NODAT);
   CTR = 0;
   const int32_t rows = NCOL > 0 ? NROW : 0;   // a grid without columns has no rows to read
   for (int32_t M = 1; M <= rows; ++M) {
@@ -48,7 +49,7 @@ bool srdgrd1(common::Io& io, gridio::Bounds& b, int32_t GRD, int32_t PTH, int32_
       const float v = TEMP[I];
       PF1[p] = v;
       cel[p] = 0;
-      if (v != NODATS) {
+      if (!gridio::equals_nodata(v, NODATS)) {
         if (++CTR > IMAX)
           common::cell_count_fault(io, rtrim(INFIL), {.log_u = U1, .code = "-12"});
         PF[CTR - 1] = v;

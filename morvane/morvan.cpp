@@ -8,7 +8,6 @@
 #include "common/ffwrite.h"
 #include "common/start.h"
 #include "common/textio.h"
-#include "gridio/detail.h"
 #include "gridio/gridio.h"
 #include "morvane/inputgrids.h"
 #include "morvane/keypad.h"
@@ -143,11 +142,11 @@ void write_parameters(common::TextOut& log, const Run& r) {
 // The reader packs every value not equal to the no-data value, the later steps
 // take values within 0.1 of it as no data: both must number the cells alike.
 void check_elevations(common::Io& io, const Run& r) {
-  const float nd = gridio::detail::to_single(r.NODAT);
+  const float nd = gridio::single_nodata(r.NODAT);
   const int64_t n = static_cast<int64_t>(r.NROW) * r.NCOL;
   const float* z = r.a.PF1.data();
   for (int64_t p = 0; p < n; ++p) {
-    if (z[p] == nd || is_data(z[p], nd)) continue;
+    if (gridio::equals_nodata(z[p], nd) || gridio::is_data_value(z[p], nd)) continue;
     refuse(io, {rec("Elevation within 0.1 of the no-data value, or not a number,"),
                 rec("at row " + std::to_string(p / r.NCOL + 1) + ", column " +
                     std::to_string(p % r.NCOL + 1)),
@@ -240,12 +239,12 @@ std::string output_name(const Run& r, const char* prefix) {
 
 void build_layout(Run& r) {
   if (!r.a.LAYOUT.allocated()) return;
-  const float nd = gridio::detail::to_single(r.NODAT);
+  const float nd = gridio::single_nodata(r.NODAT);
   const float code = static_cast<float>(r.IDNOD);
   const int64_t n = static_cast<int64_t>(r.NROW) * r.NCOL;
   const float* z = r.a.PF1.data();
   float* out = r.a.LAYOUT.data();
-  for (int64_t p = 0; p < n; ++p) out[p] = is_data(z[p], nd) ? LAYOUT_DATA : code;
+  for (int64_t p = 0; p < n; ++p) out[p] = gridio::is_data_value(z[p], nd) ? LAYOUT_DATA : code;
 }
 
 // The codes of every position, no-data codes included, as an integer grid

@@ -5,7 +5,7 @@
 #include "common/fault.h"
 #include "common/ffwrite.h"
 #include "common/textio.h"
-#include "gridio/detail.h"
+#include "gridio/gridio.h"
 #include "morvane/keypad.h"
 #include "morvane/listout.h"
 #include "morvane/records.h"
@@ -20,7 +20,7 @@ void number_cells(int32_t NROW, int32_t NCOL, const float* Z, float z0, int32_t*
   const int64_t n = static_cast<int64_t>(NROW) * NCOL;
   int32_t count = 0;
   for (int64_t p = 0; p < n; ++p) {
-    if (is_data(Z[p], z0)) CELL[p] = ++count;
+    if (gridio::is_data_value(Z[p], z0)) CELL[p] = ++count;
   }
 }
 
@@ -55,7 +55,7 @@ int32_t downslope_cell(int32_t NROW, int32_t NCOL, const int32_t* CELL, int32_t 
 void nxtcel(common::Io& io, int32_t NROW, int32_t NCOL, [[maybe_unused]] int32_t GRD,
             int32_t LSTSZ, int U, double NODAT, int32_t IDNOD, const float* Z,
             const int32_t* DIR, int32_t* CELL, int32_t* LIST, int32_t* CELS, int U1) {
-  const float z0 = gridio::detail::to_single(NODAT);
+  const float z0 = gridio::single_nodata(NODAT);
   io.con.rec("nxtcel() nodata (integer,floating)= ", IDNOD, z0);
   number_cells(NROW, NCOL, Z, z0, CELL);
   io.con.rec("Identifying downslope cells and grid mismatches");
@@ -68,7 +68,7 @@ void nxtcel(common::Io& io, int32_t NROW, int32_t NCOL, [[maybe_unused]] int32_t
   for (int32_t i = 1; i <= NROW; ++i) {
     for (int32_t j = 1; j <= NCOL; ++j) {
       const int64_t p = static_cast<int64_t>(i - 1) * NCOL + (j - 1);
-      if (!is_data(Z[p], z0)) continue;
+      if (!gridio::is_data_value(Z[p], z0)) continue;
       const int32_t c = CELL[p];
       const int32_t d = DIR[p];
       if (d == IDNOD) {

@@ -6,7 +6,7 @@
 #include "common/fault.h"
 #include "common/ffwrite.h"
 #include "common/textio.h"
-#include "gridio/detail.h"
+#include "gridio/gridio.h"
 #include "morvane/keypad.h"
 #include "morvane/listout.h"
 #include "morvane/records.h"
@@ -39,7 +39,7 @@ struct Setup {
 Setup make_setup(double CELSIZ, double NODAT) {
   const float pi = 3.1415927f;
   const float sq2 = static_cast<float>(std::sqrt(2.0));
-  return {CELSIZ, CELSIZ * std::sqrt(2.0), gridio::detail::to_single(NODAT), pi * 45.0f / 180.0f,
+  return {CELSIZ, CELSIZ * std::sqrt(2.0), gridio::single_nodata(NODAT), pi * 45.0f / 180.0f,
           sq2 * 0.5f};
 }
 
@@ -62,7 +62,7 @@ void neighbours(const Setup& s, int32_t NROW, int32_t NCOL, const float* z, cons
     if (i1 < 1 || i1 > NROW || j1 < 1 || j1 > NCOL) continue;
     const int64_t q = static_cast<int64_t>(i1 - 1) * NCOL + (j1 - 1);
     const float zn = z[q];
-    if (std::fabs(zn - s.nd) < 0.1f) {
+    if (!gridio::is_data_value(zn, s.nd)) {
       cw.slope[k] = 10.0;
       continue;
     }
@@ -201,7 +201,7 @@ void slofac(common::Io& io, int32_t NROW, int32_t NCOL, [[maybe_unused]] int32_t
   for (int32_t i = 1; i <= NROW; ++i) {
     for (int32_t j = 1; j <= NCOL; ++j) {
       const int64_t p = static_cast<int64_t>(i - 1) * NCOL + (j - 1);
-      if (!is_data(z[p], s.nd)) continue;
+      if (!gridio::is_data_value(z[p], s.nd)) continue;
       const int32_t me = cel[p];
       const int32_t D8 = next[me - 1];
       out.head(IDNOD, me);

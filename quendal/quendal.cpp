@@ -45,8 +45,7 @@ void read_init(common::Io& io, Quendal& q) {
   common::InitFile in(io, texts(), kInitU, kLogU, q.init_name, q.label);
   in.begin();
   in.text_pair(q.title, kNameLen);
-  in.value_pair(q.rows, q.cols);
-  if (!common::grid_capacity(q.rows, q.cols, q.GRD)) in.fail();
+  in.shape(q.rows, q.cols, q.GRD);
   in.text_pair(q.INFIL, kNameLen);
   in.text_pair(q.OUTFIL, kNameLen);
   in.value_pair(q.factor);
@@ -58,7 +57,7 @@ int32_t read_input(common::Io& io, Quendal& q) {
   gridio::srdgrd(io, q.rs, q.GRD, q.cols, q.NCOL, q.NROW, q.CELSIZ, q.NODAT, q.X.data(),
                  q.PF1.data(), q.CTR, q.GRD, q.TEMP.data(), kGridU, q.INFIL, q.PARAM, q.HEADER,
                  kLogU, &M);
-  q.NODATS = gridio::detail::to_single(q.NODAT);
+  q.NODATS = gridio::single_nodata(q.NODAT);
   return M;
 }
 

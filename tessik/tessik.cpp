@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "common/start.h"
-#include "gridio/detail.h"
+#include "gridio/gridio.h"
 
 namespace tessik {
 namespace {
@@ -85,8 +85,7 @@ void read_init(common::Io& io, Tessik& t) {
   in.begin();
   in.value_pair(t.N);
   if (t.N < 1) in.fail();  // no reference grid named
-  in.value_pair(t.rows, t.cols);
-  if (!common::grid_capacity(t.rows, t.cols, t.GRD)) in.fail();
+  in.shape(t.rows, t.cols, t.GRD);
   t.names.allocate(t.N);
   in.line(t.label, kNameLen);
   in.log().rec(t.label);
@@ -103,7 +102,7 @@ void read_grid(common::Io& io, Tessik& t, Grid& g, int u, const std::string& nam
   std::fill(g.PF1.vec().begin(), g.PF1.vec().end(), 0.0f);
   gridio::srdgrd(io, t.rs, t.GRD, t.cols, g.NCOL, g.NROW, t.CELSIZ, t.NODAT, g.PF.data(),
                  g.PF1.data(), g.CTR, t.GRD, t.TEMP.data(), u, name, t.PARAM, t.HEADER, kLogU);
-  g.NODATS = gridio::detail::to_single(t.NODAT);
+  g.NODATS = gridio::single_nodata(t.NODAT);
 }
 
 bool log_counts(common::TextOut& log, const Grid& ref, const Grid& test) {
@@ -132,8 +131,8 @@ int32_t compare_nodata(common::TextOut& log, const Grid& ref, const Grid& test,
   const float* s = test.PF1.data();
   int32_t count = 0;
   for (int64_t p = 0; p < n; ++p) {
-    bool ref_nodata = r[p] == ref.NODATS;   // exact: a NaN is never no-data
-    bool test_nodata = s[p] == test.NODATS;
+    bool ref_nodata = gridio::equals_nodata(r[p], ref.NODATS);
+    bool test_nodata = gridio::equals_nodata(s[p], test.NODATS);
     if (ref_nodata == test_nodata) continue;
     log_mismatch(log, static_cast<int32_t>(p + 1), ref.NCOL, ref_nodata, shown);
     ++count;

@@ -1,17 +1,21 @@
 // Writes the grids of the bundled example: a small valley with its elevation,
-// power-of-two flow directions, slope angles and property zones.  Usage: make_valley <folder>
+// power-of-two flow directions, slope angles and property zones.
+// Usage: make_valley <folder> [rows cols]  (20 x 15 by default; bench/scale.sh uses larger ones)
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "terrain.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_valley <folder>\n");
+  if (argc != 2 && argc != 4) {
+    std::fprintf(stderr, "usage: make_valley <folder> [rows cols]\n");
     return 2;
   }
   const std::string dir = std::string(argv[1]) + "/";
-  const bench_morvane::Terrain t = bench_morvane::make_valley(20, 15, 10.0);
+  const int32_t rows = argc == 4 ? std::atoi(argv[2]) : 20;
+  const int32_t cols = argc == 4 ? std::atoi(argv[3]) : 15;
+  const bench_morvane::Terrain t = bench_morvane::make_valley(rows, cols, 10.0);
   std::vector<int32_t> codes(t.d8.size());
   for (size_t p = 0; p < codes.size(); ++p) codes[p] = bench_morvane::power_of_two(t.d8[p]);
   bench_morvane::write_real_grid(dir + "elev.asc", t, t.z);

@@ -142,7 +142,7 @@ TEST(common_listread, EachReadStartsOnANewRecord) {
   EXPECT_EQ(row[2], 3.0f);
   ASSERT_EQ(common::read_values(in, row, 3), ReadStatus::ok);  // the 4 is dropped
   EXPECT_EQ(row[0], 5.0f);
-  { common::ListRead none(in); }  // a read of no items still passes over a record
+  ASSERT_EQ(common::read_list(in), ReadStatus::ok);  // a read of no items still passes over a record
   int32_t last = 0;
   ASSERT_EQ(common::read_list(in, last), ReadStatus::ok);
   EXPECT_EQ(last, 8);

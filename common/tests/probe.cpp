@@ -49,13 +49,15 @@ void body(Io& io, const std::string& mode) {
     must(read_console_line(io, Field{name, 9}), io.kbd, "*");
     io.con.rec("[", name, "]");
   }
-  if (mode == "segv") {
-    // Output still in the buffers when the fault hits must reach the files.
+  const int sig = mode == "segv" ? SIGSEGV : mode == "sigint" ? SIGINT
+                : mode == "sigterm" ? SIGTERM : mode == "sighup" ? SIGHUP : 0;
+  if (sig != 0) {
+    // Output still in the buffers when the signal comes must reach the files.
     if (!io.ch.open_out(12, "log.txt")) stop_error("no log");
     io.ch.out(12).rec("log line ", 1);
     io.ch.out(12).rec("log line ", 2);
     io.con.write(" partial console text");
-    std::raise(SIGSEGV);
+    std::raise(sig);
   }
 }
 

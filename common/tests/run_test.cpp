@@ -98,7 +98,8 @@ ProbeRun probe(const std::string& mode, const std::string& input, const std::str
   const std::string cmd = "cd '" + dir + "' && { '" COMMON_PROBE "' " + mode +
                           " " + console + "; status=$?; " + then + "; exit $status; } <stdin >stdout 2>stderr";
   const int raw = std::system(cmd.c_str());
-  ProbeRun r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, file_text(dir + "/stdout"), file_text(dir + "/stderr"),
+  // A shell shows an end by signal s as status 128 + s; so does this.
+  ProbeRun r{WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw), file_text(dir + "/stdout"), file_text(dir + "/stderr"),
         file_text(dir + "/log.txt")};
   std::system(("rm -rf '" + dir + "'").c_str());
   return r;
@@ -213,6 +214,31 @@ TEST(common_run, FatalSignalKeepsBufferedOutput) {
             "? probe: the run was ended by this signal; results not yet written are lost\n");
   EXPECT_EQ(r.log, " log line   1\n log line   2\n");
   EXPECT_EQ(r.out, " probe segv\n partial console text");
+}
+
+// Ctrl-C, kill and a closed terminal: the same report and kept output, then
+// the end the shell expects from that signal (130 for Ctrl-C).
+TEST(common_run, StopSignalsKeepBufferedOutputAndEndBySignal) {
+  struct Case {
+    const char* mode;
+    int status;
+    const char* name;
+  };
+  const Case cases[] = {{"sigint", 128 + SIGINT, "SIGINT (interrupt)"},
+                        {"sigterm", 128 + SIGTERM, "SIGTERM (terminated)"},
+                        {"sighup", 128 + SIGHUP, "SIGHUP (hangup)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    const ProbeRun r = probe(c.mode, "");
+    EXPECT_EQ(r.status, c.status);
+    // The shell may add its own line ("Terminated") after the report.
+    const std::string report = std::string("? Program received signal ") + c.name +
+                               "\n? probe: diagnostic report\n"
+                               "? probe: the run was ended by this signal; results not yet written are lost\n";
+    EXPECT_EQ(r.err.substr(0, report.size()), report);
+    EXPECT_EQ(r.log, " log line   1\n log line   2\n");
+    EXPECT_EQ(r.out, std::string(" probe ") + c.mode + "\n partial console text");
+  }
 }
 
 }  // namespace

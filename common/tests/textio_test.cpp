@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/run.h"
 #include "common/textio.h"
@@ -55,6 +56,42 @@ TEST(common_textio, FileLinesAcrossReadChunks) {
   EXPECT_EQ(b, -2);
   EXPECT_FALSE(in.next_line(line));
   EXPECT_EQ(in.records_read(), rows + 2);
+}
+
+// Rows of numbers longer than a read chunk are taken in pieces: every value
+// arrives whole, whatever separator or line ending stands at a piece's edge.
+TEST(common_textio, LongRowsInPieces) {
+  TempDir d;
+  const std::string p = d.file("rows.txt");
+  const int n = 400000;  // about 3 MB a row
+  const char* seps[] = {" ", "\t", ",", " , ", "  "};
+  std::string text;
+  for (int row = 0; row < 3; ++row) {
+    for (int i = 1; i <= n; ++i) {
+      if (i > 1) text += seps[(i + row) % 5];
+      text += std::to_string(i + row) + ".25";
+    }
+    text += row == 1 ? " 9 9 9\r\n" : "\n";  // leftover items of a row are skipped
+  }
+  text += "1 2 bad 4\n";
+  std::ofstream(p, std::ios::binary) << text;
+
+  common::TextIn in;
+  ASSERT_TRUE(in.open(p));
+  std::vector<float> v(n);
+  for (int row = 0; row < 3; ++row) {
+    ASSERT_EQ(common::read_values(in, v.data(), row == 2 ? n / 2 : n), common::ReadStatus::ok);
+    const int last = row == 2 ? n / 2 : n;
+    for (int i = 1; i <= last; ++i)
+      ASSERT_EQ(v[static_cast<size_t>(i - 1)], static_cast<float>(i + row) + 0.25f) << row << " " << i;
+    EXPECT_EQ(in.records_read(), row + 1);
+  }
+  // The half-read third row is passed over; the fault names its own record.
+  ASSERT_EQ(common::read_values(in, v.data(), 4), common::ReadStatus::error);
+  EXPECT_EQ(in.records_read(), 4);
+  EXPECT_EQ(in.last_error(), "bad real number \"bad\"");
+  std::string_view line;
+  EXPECT_FALSE(in.next_line(line));
 }
 
 TEST(common_textio, OpenFailures) {

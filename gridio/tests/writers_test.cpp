@@ -304,5 +304,66 @@ TEST_F(gridio_writers, ReadThenWrittenGridKeepsEveryValueInItsCell) {
             "1.000 -9999. 3.000 4.000\n-9999. 0. 0. 7.250\n");
 }
 
+
+// The no-data tests of the readers, the writers and the flow routing.  The
+// writers and the flow routing share one rule: a distance of 0.1 or less,
+// taken in single precision, is no-data, so they never part at the boundary.
+struct NodataRuleCase {
+  const char* what;
+  float z, NODATA;
+  bool equal, printed, data;
+};
+inline void PrintTo(const NodataRuleCase& c, std::ostream* os) { *os << c.what; }
+
+class NodataRuleTest : public ::testing::TestWithParam<NodataRuleCase> {};
+
+TEST_P(NodataRuleTest, ExactPrintedAndDataValue) {
+  const NodataRuleCase& c = GetParam();
+  EXPECT_EQ(equals_nodata(c.z, c.NODATA), c.equal);
+  EXPECT_EQ(prints_as_nodata(c.z, c.NODATA), c.printed);
+  EXPECT_EQ(is_data_value(c.z, c.NODATA), c.data);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    gridio, NodataRuleTest,
+    ::testing::Values(
+        NodataRuleCase{"equal", -9999, -9999, true, true, false},
+        NodataRuleCase{"exactly 0.1 above", 0.1f, 0, false, true, false},
+        NodataRuleCase{"exactly 0.1 below", -0.1f, 0, false, true, false},
+        NodataRuleCase{"one ulp inside", std::nextafter(0.1f, 0.0f), 0, false, true, false},
+        NodataRuleCase{"one ulp outside", std::nextafter(0.1f, 1.0f), 0, false, false, true},
+        // 0.1f + 1e-10 exactly, but the single-precision difference rounds onto 0.1f
+        NodataRuleCase{"rounds onto 0.1", 0.1f, -1e-10f, false, true, false},
+        // near -9999 floats are 2^-10 apart: no value lies exactly 0.1 away
+        NodataRuleCase{"-9998.9 just inside", -9998.9f, -9999, false, true, false},
+        NodataRuleCase{"next float outside", std::nextafter(-9998.9f, 0.0f), -9999, false, false,
+                       true},
+        NodataRuleCase{"NaN", kNaN, -9999, false, false, false},
+        NodataRuleCase{"infinite no-data value", -kInf, -kInf, true, true, false},
+        NodataRuleCase{"finite value, infinite no-data", 1e30f, -kInf, false, false, true}));
+
+TEST(gridio_nodata, RuleRoundingOntoTheBoundaryIsSinglePrecision) {
+  // The same pair in double precision lies beyond 0.1: the rule is not that.
+  ASSERT_GT(static_cast<double>(0.1f) - static_cast<double>(-1e-10f),
+            static_cast<double>(kNodataDistance));
+  EXPECT_TRUE(prints_as_nodata(0.1f, -1e-10f));
+}
+
+TEST(gridio_nodata, SingleNodataIsTheNearestFloat) {
+  EXPECT_EQ(single_nodata(-9999.0001), -9999.0f);
+  EXPECT_EQ(single_nodata(-3.4028235e38), -std::numeric_limits<float>::max());
+  EXPECT_EQ(single_nodata(-1e40), -kInf);
+  EXPECT_TRUE(equals_nodata(int32_t{-9999}, int32_t{-9999}));
+  EXPECT_FALSE(equals_nodata(int32_t{-9998}, int32_t{-9999}));
+}
+
+// The writer prints a value exactly 0.1 from the no-data value as no-data (its
+// own text) yet gives it its packed value, as for every unequal value.
+TEST_F(gridio_writers, ValueExactlyAtTheNoDataDistanceIsPrintedAsNoData) {
+  const float outside = std::nextafter(0.1f, 1.0f);
+  std::string text = ssv({7, 8, 9}, {0.1f, outside, 5}, 1, 3, {3, 1, 0, 0, 1, 0}, kEsriKeys, 0);
+  EXPECT_EQ(text.substr(text.rfind("NODATA_value")), "NODATA_value  0\n0.1000 8.000 9.000\n");
+}
+
 }  // namespace
 }  // namespace gridio::testing

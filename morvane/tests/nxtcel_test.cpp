@@ -55,6 +55,18 @@ TEST_F(MorvaneNxtcel, PointerIntoNoDataKeepsTheCell) {
   EXPECT_EQ(cels[5], 6);   // cell 6 (row 3, column 1) points east onto -9999.05
 }
 
+// Exactly 0.1 from the no-data value is no data cell, as the grid writers
+// print it: the two never part at the boundary.
+TEST_F(MorvaneNxtcel, ValueExactlyAtTheNoDataDistanceIsNoDataCell) {
+  const std::vector<float> Z{0.1f, 0, -0.1f, std::nextafter(0.1f, 1.0f)};
+  CELL.assign(4, 0);
+  CELS.assign(4, 0);
+  const std::vector<int32_t> DIR{-9999, -9999, -9999, 5};
+  nxtcel(io, 1, 4, 4, 2, -1, 0.0, -9999, Z.data(), DIR.data(), CELL.data(), LIST.data(),
+         CELS.data(), kLog);
+  EXPECT_EQ(CELL, (std::vector<int32_t>{0, 0, 0, 1}));
+}
+
 TEST_F(MorvaneNxtcel, NeighbourListSkipsNoDataPositions) {
   ASSERT_TRUE(io.ch.open_out(U_NEILIST, path("nei.txt")));
   // The no-data position carries a code that would otherwise be refused.

@@ -145,12 +145,14 @@ TEST(tessik_init, RefusesBadFilesThroughTheReadErrorLines) {
   const struct {
     const char* what;
     const char* text;
+    std::string detail = "";  // the line after the usual three
   } cases[] = {
       {"no grid named", "Grids\n0\nRows, columns\n2 3\nNames\n"},
       {"negative count", "Grids\n-2\nRows, columns\n2 3\nNames\n"},
       {"names missing", "Grids\n3\nRows, columns\n2 3\nNames\na.asc\nb.asc\n"},
       {"rows not a number", "Grids\n1\nRows, columns\nx 3\nNames\na.asc\n"},
-      {"capacity beyond 32 bits", "Grids\n1\nRows, columns\n65536 65536\nNames\na.asc\n"},
+      {"capacity beyond 32 bits", "Grids\n1\nRows, columns\n65536 65536\nNames\na.asc\n",
+       " Rows x columns = 4294967296, more than the limit 2147483647\n"},
       {"file ends after the count", "Grids\n1\n"},
   };
   for (const auto& c : cases) {
@@ -159,10 +161,11 @@ TEST(tessik_init, RefusesBadFilesThroughTheReadErrorLines) {
     Session run(dir, tessik::kLogU);
     tessik::Tessik t;
     EXPECT_EQ(utility_test::stop_status([&] { read_init_text(run, t, c.text); }), 1);
+    const std::string lines = error_lines + c.detail;
     std::string log = run.log();
-    ASSERT_GE(log.size(), error_lines.size());
-    EXPECT_EQ(log.substr(log.size() - error_lines.size()), error_lines);
-    EXPECT_EQ(run.console(), error_lines + " Press RETURN to exit\n");
+    ASSERT_GE(log.size(), lines.size());
+    EXPECT_EQ(log.substr(log.size() - lines.size()), lines);
+    EXPECT_EQ(run.console(), lines + " Press RETURN to exit\n");
   }
 }
 

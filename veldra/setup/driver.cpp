@@ -7,6 +7,7 @@
 #include "common/run.h"
 #include "common/textio.h"
 #include "veldra/setup/gridread.h"
+#include "veldra/setup/memplan.h"
 #include "veldra/setup/results.h"
 #include "veldra/setup/rnoff.h"
 #include "veldra/setup/steady.h"
@@ -181,6 +182,7 @@ void end_run(VeldraRun& r) {
 void veldra_main(VeldraRun& r) {
   start_run(r);
   trini(r, kULog, kUIni, r.model.DG2RAD);
+  check_run_memory(r);
   allocate_cell_arrays(r);
   read_input_grids(r);
   common::TextOut& log = r.io.ch.out(kULog);

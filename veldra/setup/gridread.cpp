@@ -22,7 +22,7 @@ namespace {
 void check_no_data(VeldraRun& r, const std::string& name) {
   if (r.model.NODAT == kTEST) return;
   stop_run(r,
-           {rec("No-data value ", static_cast<float>(r.model.NODAT), " of grid ", trimmed(name)),
+           {rec("No-data value ", gridio::single_nodata(r.model.NODAT), " of grid ", trimmed(name)),
             rec("Real-valued input grids must use -9999 as their no-data value.")},
            "Press RETURN to exit", "-13");
 }

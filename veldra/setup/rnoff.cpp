@@ -130,11 +130,13 @@ struct PeriodTotals {
 
 // Passes RNOF of cell ID to its receivers; an entry naming the cell itself
 // keeps its share there.  A receiver outside 1..IMX1 is reported and its
-// share dropped, so the mass balance shows the loss.
-void distribute(VeldraRun& r, int32_t ID, float RNOF) {
+// share dropped.  Returns what reached other cells: the rest of RNOF leaves
+// the area, also at an outlet that still hands shares to lower neighbours.
+double distribute(VeldraRun& r, int32_t ID, float RNOF) {
   GRIDS& g = r.grids;
   const int32_t first = g.DSCTR(ID);
   const int32_t last = std::min(g.DSCTR(ID + 1) - 1, r.in.NWF);
+  double delivered = 0;
   for (int32_t L = std::max(first, 1); L <= last; ++L) {
     const int32_t to = g.DSC(L);
     if (to == ID) {
@@ -142,9 +144,17 @@ void distribute(VeldraRun& r, int32_t ID, float RNOF) {
     } else if (to < 1 || to > r.IMX1) {
       r.io.con.rec(to);
     } else {
-      g.RO(to) = g.RO(to) + RNOF * g.WF(L);
+      const float share = RNOF * g.WF(L);
+      g.RO(to) = g.RO(to) + share;
+      delivered += share;
     }
   }
+  return delivered;
+}
+
+void run_off(VeldraRun& r, int32_t ID, float RNOF, PeriodTotals& t) {
+  r.grids.RO(ID) = RNOF;
+  t.SUMRO = t.SUMRO + (static_cast<double>(RNOF) - distribute(r, ID, RNOF));
 }
 
 void route_cell(VeldraRun& r, int32_t J, int32_t ID, PeriodTotals& t) {
@@ -155,14 +165,10 @@ void route_cell(VeldraRun& r, int32_t J, int32_t ID, PeriodTotals& t) {
   if (g.DEPTH(ID) == 0 && g.RIZERO(ID) < 0) {
     g.IR(ID) = 0;
     rik = 0;
-    const float RNOF = INFLX - g.RIZERO(ID);
-    g.RO(ID) = RNOF;
-    distribute(r, ID, RNOF);
+    run_off(r, ID, INFLX - g.RIZERO(ID), t);
   } else if (ks < INFLX) {
     rik = 1;
-    const float RNOF = INFLX - ks;
-    g.RO(ID) = RNOF;
-    distribute(r, ID, RNOF);
+    run_off(r, ID, INFLX - ks, t);
     t.SUMIN = t.SUMIN + ks;
   } else {
     g.IR(ID) = INFLX;
@@ -198,10 +204,8 @@ void route_period(VeldraRun& r, int32_t J) {
     const int32_t ID = g.INDX(I);
     if (ID >= 1 && ID <= r.IMX1) route_cell(r, J, ID, t);
   }
-  for (int32_t I = 1; I <= r.IMX1; ++I) {
+  for (int32_t I = 1; I <= r.IMX1; ++I)
     if (g.RO(I) > 0) t.ROFLG = 1;
-    if (g.NXT(I) == I) t.SUMRO = t.SUMRO + g.RO(I);
-  }
   log_mass_balance(r, J, t);
   if (t.ROFLG == 1 && r.in.RODOC && r.in.CAPT(J) <= r.in.T) {
     write_period_grid(r, g.RO, kURunoff, "VDrunoffPer", J);

@@ -96,13 +96,14 @@ TEST_F(VeldraSetupRnoff, ChainPassesRunoffDownslope) {
 }
 
 // Cells are taken in the order of the ranks, not of the records or the cells:
-// run-on that reaches a cell after its turn is lost to the balance.
+// run-on that reaches a cell after its turn is lost to the balance (both
+// passes of 6 here; only cell 3's own 6 leaves the area).
 TEST_F(VeldraSetupRnoff, RanksGiveTheOrder) {
   write_chain("1 3\n2 2\n3 1\n");
   auto r = route();
   EXPECT_EQ(after(log(*r), " *** Runoff-routing computations ***"),
-            balance(1, "  30.0000000000000  :   24.0000000000000",
-                    "  12.0000000000000  12.0000000000000",
+            balance(1, "  30.0000000000000  :   18.0000000000000",
+                    "  12.0000000000000  6.00000000000000",
                     "  30.0000000000000  0.000000000000000"));
   EXPECT_EQ(grid_rows("VDrunoffPer1t1.txt"), std::vector<std::string>{"6.000 12.00 12.00"});
 }
@@ -299,8 +300,9 @@ TEST_F(VeldraSetupRnoff, DirectoryAsRoutingListIsAnOpenFailure) {
                                       " Check file name and location"}));
 }
 
-// A receiver outside the cells is printed each time and its share dropped; a
-// cell without a group in the weighting list routes nothing.
+// A receiver outside the cells is printed each time and its share dropped: it
+// leaves the area, so the balance still closes.  A cell without a group in the
+// weighting list routes nothing.
 TEST_F(VeldraSetupRnoff, BadReceiversAndMissingGroupsLoseTheirShare) {
   {
     write_chain();
@@ -309,7 +311,7 @@ TEST_F(VeldraSetupRnoff, BadReceiversAndMissingGroupsLoseTheirShare) {
     EXPECT_EQ(console(*r).back(), "  7");
     EXPECT_EQ(grid_rows("VDrunoffPer1t1.txt"), std::vector<std::string>{"6.000 6.000 12.00"});
     auto l = log(*r);
-    EXPECT_EQ(l.at(l.size() - 5), "  30.0000000000000  :   24.0000000000000");
+    EXPECT_EQ(l.at(l.size() - 5), "  30.0000000000000  :   30.0000000000000");
   }
   {
     write_chain();

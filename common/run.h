@@ -78,7 +78,7 @@ void console_and_log(Io& io, std::span<const std::string> lines, TextOut* log);
 
 // The usual fatal message: each line (already a full record) to the console,
 // then to the log channel when log_u >= 0 and open, then pause with `prompt`,
-// then stop_error(code).
+// then stop_error(code).  (The other kinds of fault: fault.h.)
 [[noreturn]] void fatal(Io& io, std::initializer_list<std::string> lines, int log_u,
                         std::string_view prompt, std::string_view code);
 

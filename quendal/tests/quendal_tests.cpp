@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "quendal/quendal.h"
-#include "tessik/tests/utility_fixture.h"
+#include "tests/support/utility_fixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "tessik/tessik.h"
-#include "tessik/tests/utility_fixture.h"
+#include "tests/support/utility_fixture.h"
 
 namespace {
 

@@ -26,13 +26,7 @@ void set_flat(VeldraRun& r, int64_t I, int32_t nslots) {
 }
 
 double beta_factor(std::string_view FLOWDIR, double B1, float RIKZERO) {
-  double BETA;
-  if (FLOWDIR == "slope")
-    BETA = B1 * B1;
-  else if (FLOWDIR == "hydro")
-    BETA = 1.0;
-  else
-    BETA = B1 * B1 - RIKZERO;
+  double BETA = gradient_factor(FLOWDIR, B1, RIKZERO);
   // Cells whose background rate was raised to cos(slope) carry no pore pressure.
   if (std::fabs(B1 - RIKZERO) < kSp1em6) BETA = 0.0;
   return BETA;

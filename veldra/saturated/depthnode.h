@@ -1,6 +1,9 @@
 // Depth-node rules shared by every saturated-zone computation: cell set-up,
 // node depths, steady head and cap, upward-flux correction, factor of safety,
 // minimum over depth, result slots, flat cells and the list-file lines.
+// Method: infinite-slope factor of safety at evenly spaced nodes, in double
+// precision from single-precision inputs; the thresholds below are the
+// single-precision constants widened, so that results match to the digit.
 #pragma once
 
 #include <algorithm>
@@ -55,7 +58,17 @@ void starting_lines(VeldraRun& r, int ULOG, const char* first, const char* secon
 // The closing count of a cell loop, on the console and then in the log.
 void cells_completed(VeldraRun& r, int ULOG, int32_t IMX1);
 
-// Pressure-gradient factor from the lateral-flow keyword.
+// Pressure-gradient factor from the lateral-flow keyword ("slope", "hydro" or
+// any other: the slope less the background rate), in the precision of B1.
+template <class Real>
+Real gradient_factor(std::string_view FLOWDIR, Real B1, float RIKZERO) {
+  if (FLOWDIR == "slope") return B1 * B1;
+  if (FLOWDIR == "hydro") return 1;
+  return B1 * B1 - RIKZERO;
+}
+
+// The gradient factor of the depth nodes: in double precision, and 0 where the
+// background rate was raised to cos(slope).
 double beta_factor(std::string_view FLOWDIR, double B1, float RIKZERO);
 
 // Node spacing: the depth range in single precision over NZS as a single.
@@ -114,7 +127,8 @@ ListSink list_sink(VeldraRun& r, int U1);
 enum class ZRule {
   floored,          // max(Z, 1e-30)
   raw,              // Z itself
-  zero_at_surface,  // Z, the term is 0 when Z <= 1e-30 (pore-pressure term only)
+  zero_at_surface,  // Z, the term is 0 when Z <= 1e-30
+  below_surface,    // Z, the term is 0 when Z <= 0
 };
 // The pore-pressure term is formed from the corrected head in every routine,
 // so that a cell's FSMIN, ZFMIN and PMIN belong together.
@@ -124,24 +138,71 @@ struct FsRule {
 inline constexpr FsRule kFsBrenik{ZRule::floored, ZRule::floored};
 inline constexpr FsRule kFsPelland{ZRule::raw, ZRule::raw};
 inline constexpr FsRule kFsMultistep{ZRule::floored, ZRule::zero_at_surface};
+inline constexpr FsRule kFsPressureStep{ZRule::below_surface, ZRule::below_surface};
 
-// Zone values used by the factor-of-safety terms of one cell.
+// Zone values used by the factor-of-safety terms of one cell.  The unit weight
+// is the zone's UWS unless a routine passes the node's own (depth-averaged).
 struct FsTerms {
   double C, UWS, UWW, A1, B1, TANPHI;
-  bool none;                    // |A1| <= 1e-5: both terms are 0
+  bool none;                    // |A1| <= 1e-5 (near flat): both terms are 0
   FsTerms(const VeldraRun& r, const CellSetup& cs);
-  double fc(double Z, ZRule rule) const {
-    if (none) return 0.0;
-    const double Zc = rule == ZRule::floored ? std::max(Z, kSp1em30) : Z;
-    return C / (UWS * Zc * A1 * B1);
+  static bool zero(double Z, ZRule rule) {
+    return (rule == ZRule::zero_at_surface && Z <= kSp1em30) ||
+           (rule == ZRule::below_surface && Z <= 0);
   }
-  double fw(double P, double Z, ZRule rule) const {
-    if (none) return 0.0;
-    if (rule == ZRule::zero_at_surface && Z <= kSp1em30) return 0.0;
-    const double Zw = rule == ZRule::floored ? std::max(Z, kSp1em30) : Z;
-    return -P * UWW * TANPHI / (UWS * Zw * A1 * B1);
+  static double depth(double Z, ZRule rule) {
+    return rule == ZRule::floored ? std::max(Z, kSp1em30) : Z;
   }
+  double fc(double Z, ZRule rule, double UW) const {
+    if (none || zero(Z, rule)) return 0.0;
+    return C / (UW * depth(Z, rule) * A1 * B1);
+  }
+  double fc(double Z, ZRule rule) const { return fc(Z, rule, UWS); }
+  // minusPW: the acting pore-pressure head negated, -P or -CHI P, as formed
+  // by the caller (its rounding is the caller's).
+  double fw_of(double minusPW, double Z, ZRule rule, double UW) const {
+    if (none || zero(Z, rule)) return 0.0;
+    return minusPW * UWW * TANPHI / (UW * depth(Z, rule) * A1 * B1);
+  }
+  double fw(double P, double Z, ZRule rule) const { return fw_of(-P, Z, rule, UWS); }
 };
+
+// The steady head of node J at depth Z and its cap line.
+inline void steady_head(MODEL_VARS& m, int64_t J, double Z, double DEPTH) {
+  m.PZERO(J) = m.BETA * (Z - DEPTH);
+  m.BLINE(J) = Z * m.BETA;
+}
+
+// Head of node J: steady plus transient, capped at the hydrostatic line BLINE.
+inline void capped_head(MODEL_VARS& m, int64_t J) {
+  m.P(J) = m.PZERO(J) + m.PTRAN(J);
+  if (m.P(J) - m.BLINE(J) > 0) m.P(J) = m.BLINE(J);
+}
+
+// Node depths ZMIN, ZMIN + ZINC, ... of the column of a cell: `node(J, Z)`
+// for J = 1..NZS+1.
+template <class Node>
+void column_nodes(const VeldraRun& r, const CellSetup& cs, Node&& node) {
+  const int64_t n = static_cast<int64_t>(r.in.NZS) + 1;
+  double Z = r.in.ZMIN;
+  for (int64_t J = 1; J <= n; ++J, Z += cs.ZINC) node(J, Z);
+}
+
+// The factor-of-safety pass over the column: `terms(J, Z)` sets FW(J) and
+// FC(J), then the node's factor of safety, its list line and the minimum
+// into `slot` (0: none).
+template <class Terms>
+void safety_pass(VeldraRun& r, const CellSetup& cs, int64_t slot, ListSink& list, Terms&& terms) {
+  MODEL_VARS& m = r.model;
+  DepthMinimum fmin;
+  column_nodes(r, cs, [&](int64_t J, double Z) {
+    terms(J, Z);
+    const double FS = node_fs(cs.FF, m.FW(J), m.FC(J), Z);
+    if (list.out) list.node({Z, m.P(J), m.PZERO(J), m.PTRAN(J), m.BLINE(J), FS});
+    fmin.node(r, slot, FS, Z, m.P(J));
+  });
+  fmin.finish(r, slot);
+}
 
 // One evaluation of the column of cell I: `transient(J, Z)` sets PTRAN(J);
 // then the steady head, the cap, the correction, the factors of safety, the
@@ -154,32 +215,17 @@ void evaluate_column(VeldraRun& r, const CellSetup& cs, int64_t I, const FsRule&
                      bool node_terms_kept = false) {
   MODEL_VARS& m = r.model;
   const FsTerms terms(r, cs);
-  const int64_t n = static_cast<int64_t>(r.in.NZS) + 1;
   const double DEPTH = r.grids.DEPTH(I);
-  const double ZMIN = r.in.ZMIN;
-  double Z = ZMIN;
-  for (int64_t J = 1; J <= n; ++J) {
-    if (!node_terms_kept) {
-      m.FC(J) = terms.fc(Z, rule.fc);
-      m.PZERO(J) = m.BETA * (Z - DEPTH);
-      m.BLINE(J) = Z * m.BETA;
-    }
+  column_nodes(r, cs, [&](int64_t J, double Z) {
+    if (!node_terms_kept) steady_head(m, J, Z, DEPTH);
     transient(J, Z);
-    m.P(J) = m.PZERO(J) + m.PTRAN(J);
-    if (m.P(J) - m.BLINE(J) > 0) m.P(J) = m.BLINE(J);
-    Z += cs.ZINC;
-  }
+    capped_head(m, J);
+  });
   upward_flux_correction(r, cs, I);
-  DepthMinimum fmin;
-  Z = ZMIN;
-  for (int64_t J = 1; J <= n; ++J) {
+  safety_pass(r, cs, slot, list, [&](int64_t J, double Z) {
+    if (!node_terms_kept) m.FC(J) = terms.fc(Z, rule.fc);
     m.FW(J) = terms.fw(m.P(J), Z, rule.fw);
-    const double FS = node_fs(cs.FF, m.FW(J), m.FC(J), Z);
-    if (list.out) list.node({Z, m.P(J), m.PZERO(J), m.PTRAN(J), m.BLINE(J), FS});
-    fmin.node(r, slot, FS, Z, m.P(J));
-    Z += cs.ZINC;
-  }
-  fmin.finish(r, slot);
+  });
 }
 
 }  // namespace veldra

@@ -43,11 +43,7 @@ void multistep_cell(VeldraRun& r, int U1, int32_t I, common::Array1<double>& RF,
 void finite_cell(VeldraRun& r, int U1, int32_t I,
                  common::Array1<double>& RF, int32_t& NCCS, bool& LCVS, int32_t& NMX,
                  ResponseCache* cache) {
-  SeriesTally tally;
-  tally.NMN = terms_start(r.in.MMAX);
-  tally.NCCS = &NCCS;
-  tally.LCV = &LCVS;
-  tally.NV = &r.grids.NV(I);
+  SeriesTally tally{0, terms_start(r.in.MMAX), &NCCS, &LCVS, &r.grids.NV(I)};
   const CellSetup cs = cell_setup(r, I);
   const FiniteDepthSeries s(r.in.DIF(cs.zone), cs.B1, r.grids.ZMAX(I), r.in.MMAX, r.model.PI);
   if (cache) cache->next_cell();
@@ -164,7 +160,7 @@ void period_fluxes(VeldraRun& r, int ULOG, int32_t I, float KS) {
 }
 
 void summary(VeldraRun& r, int ULOG, int32_t NMXS, int32_t NMNS, int32_t NCCS) {
-  if (NMNS > NMXS) NMNS = NMXS;
+  SeriesTally::clamp(NMNS, NMXS);
   common::TextOut& log = r.io.ch.out(ULOG);
   log.rec("Convergence data for saturated zone:");
   log_series_terms(log, NMXS, NMNS, NCCS);

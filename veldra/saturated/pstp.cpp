@@ -12,7 +12,6 @@
 namespace veldra {
 namespace {
 
-constexpr double kTol = static_cast<double>(1e-6f);
 constexpr double kThinZone = static_cast<double>(0.001f);
 
 // cos((N + 1) PI) of the short-time series, from a table for the usual term counts.
@@ -58,7 +57,7 @@ struct RiseResponse {
       const double AR2 = (odd * DLZ + (ZM - Z)) / (2 * T1);
       step(s, sign_factor(N, PI) * (derfc(AR1) + derfc(AR2)));
       s.N1 = N;
-      if (s.delt <= kTol) break;
+      if (SeriesTally::converged(s.delt)) break;
     }
     s.value = s.sum;
     return s;
@@ -74,7 +73,7 @@ struct RiseResponse {
       step(s, term);
       s.N1 = N;
       if (end && N > 10) r.io.con.rec("b_lt: n,term2,flt1,tstar", N, s.sum, term, TSTAR);
-      if (s.delt <= kTol) break;
+      if (SeriesTally::converged(s.delt)) break;
       if (N > 3 && std::fabs(s.sum) <= TIS) {
         s.sum = 0;
         s.delt = 0;
@@ -155,26 +154,19 @@ RiseSeries rise_at(VeldraRun& r, const RiseResponse& u, PstpWork& w, int64_t row
 struct StepTally {
   int32_t I;
   double T0;
-  int32_t& NCCS;
-  bool& LCVS;
-  int32_t& NMX;
-  int32_t& NMN;
+  SeriesTally counts;
 
   void account(VeldraRun& r, const RiseSeries& s, int32_t M, bool end) {
-    if (LCVS && s.delt > kTol) {
-      NCCS = NCCS + 1;
-      r.grids.NV(I) = 1;
-      LCVS = false;
+    if (SeriesTally::unconverged(s.delt) && counts.nonconvergent()) {
       if (end) {
         r.io.con.rec("SZ noncvg b", I, M, s.N1, T0, s.sum, s.old);
-        r.io.con.rec("delt2,tol", s.delt, kTol);
+        r.io.con.rec("delt2,tol", s.delt, SeriesTally::TOL);
       } else {
         r.io.con.rec("SZ noncvg a", I, M, s.N1, T0, s.value, s.old);
-        r.io.con.rec("delt1,tol", s.delt, kTol);
+        r.io.con.rec("delt1,tol", s.delt, SeriesTally::TOL);
       }
     }
-    NMX = std::max(NMX, s.N1);
-    NMN = std::min(NMN, s.N1);
+    counts.used(s.N1);
   }
 };
 
@@ -257,14 +249,26 @@ void smooth_at_water_table(MODEL_VARS& m, int64_t JMARK, int64_t n) {
   }
 }
 
+// Unit weight of every node averaged from the surface down: saturated at a
+// head of at least -1/ALP (H), else from the water content.
+void average_unit_weights(VeldraRun& r, int32_t zone, double H) {
+  MODEL_VARS& m = r.model;
+  const double UWS = r.in.UWS(zone), UWW = r.in.UWW, GS = m.GS(zone), THS = r.in.THS(zone);
+  const int64_t n = static_cast<int64_t>(r.in.NZS) + 1;
+  double UWSUM = 0;
+  for (int64_t J = 1; J <= n; ++J) {
+    const double UWT1 = m.P(J) >= -H ? UWS : (GS * (1 - THS) + m.THZ(J)) * UWW;
+    UWSUM = UWSUM + UWT1;
+    m.UWSP(J) = UWSUM / static_cast<double>(J);
+  }
+}
+
 void pressure_step(VeldraRun& r, bool finite, int U1, const common::Array1<double>& DHWT,
                    int32_t I, int32_t IPER, common::Array1<double>& RF, int32_t& NCCS,
                    bool& LCVS, int32_t& NMX, double T0, int32_t JF, PstpWork& work) {
   MODEL_VARS& m = r.model;
   const INPUT_VARS& in = r.in;
   const double DDG2RAD = m.PI / 180;
-  NMX = 0;
-  m.NMN = terms_start(in.MMAX);
   ListSink list = list_sink(r, U1);
   const CellSetup cs = cell_setup(r, I);
   if (list.out) list.step_cell(I, cs.RSLO / DDG2RAD, IPER + 1, T0);
@@ -283,51 +287,35 @@ void pressure_step(VeldraRun& r, bool finite, int U1, const common::Array1<doubl
                        in.MMAX};
   begin_call(work, u, in.ZMIN, cs.ZINC);
   interval_rises(r, DHWT, IPER, work.DHM);
-  StepTally tally{I, T0, NCCS, LCVS, NMX, m.NMN};
+  StepTally tally{I, T0, {0, terms_start(in.MMAX), &NCCS, &LCVS, &r.grids.NV(I)}};
   const int64_t n = static_cast<int64_t>(in.NZS) + 1;
   for (int64_t J = 1; J <= n; ++J) RF(J) = 0;
-  const double UWS = in.UWS(zone), UWW = in.UWW, GS = m.GS(zone), THS = in.THS(zone);
-  double UWSUM = 0;
   int64_t JMARK = 0;
-  double Z = in.ZMIN;
-  for (int64_t J = 1; J <= n; ++J, Z += cs.ZINC) {
+  column_nodes(r, cs, [&](int64_t J, double Z) {
     if (Z < c.DEPTH) JMARK = J;
-    m.PZERO(J) = m.BETA * (Z - c.DEPTH);
+    steady_head(m, J, Z, c.DEPTH);
     if (Z > c.DEPTH) {
       RF(J) = below_water_table(r, c, u, work, J - 1, Z, IPER, tally);
     } else if (Z <= c.DEPTH) {
       m.PZERO(J) = 0;
       RF(J) = at_or_above_water_table(c, m.BETA, Z, m.PTRAN(J));
     }
-    m.BLINE(J) = Z * m.BETA;
     m.PTRAN(J) = RF(J);
-    m.P(J) = m.PZERO(J) + m.PTRAN(J);
-    if (m.P(J) - m.BLINE(J) > 0) m.P(J) = m.BLINE(J);
-    const double UWT1 = m.P(J) >= -c.H ? UWS : (GS * (1 - THS) + m.THZ(J)) * UWW;
-    UWSUM = UWSUM + UWT1;
-    m.UWSP(J) = UWSUM / static_cast<double>(J);
-  }
+    capped_head(m, J);
+  });
+  average_unit_weights(r, zone, c.H);
   upward_flux_correction(r, cs, I);
   if (c.LLUS && c.DEPTH < c.ZM) smooth_at_water_table(m, JMARK, n);
-  const double C = in.C(zone), THR = in.THR(zone);
-  const int64_t slot = result_slot(r, JF, I);
-  DepthMinimum fmin;
-  Z = in.ZMIN;
-  for (int64_t J = 1; J <= n; ++J, Z += cs.ZINC) {
-    if (Z <= 0 || std::fabs(cs.A1) <= kSp1em5) {
-      m.FW(J) = 0;
-      m.FC(J) = 0;
-    } else {
-      const float CHI = m.P(J) >= 0 ? 1.0f : static_cast<float>((m.THZ(J) - THR) / (THS - THR));
-      const double den = m.UWSP(J) * Z * cs.A1 * cs.B1;
-      m.FW(J) = -static_cast<double>(CHI) * m.P(J) * UWW * cs.TANPHI / den;
-      m.FC(J) = C / den;
-    }
-    const double FS = node_fs(cs.FF, m.FW(J), m.FC(J), Z);
-    if (list.out) list.node({Z, m.P(J), m.PZERO(J), m.PTRAN(J), m.BLINE(J), FS});
-    fmin.node(r, slot, FS, Z, m.P(J));
-  }
-  fmin.finish(r, slot);
+  const double THS = in.THS(zone), THR = in.THR(zone);
+  const FsTerms terms(r, cs);
+  safety_pass(r, cs, result_slot(r, JF, I), list, [&](int64_t J, double Z) {
+    // Above the water table only the share CHI of the (negative) head acts.
+    const float CHI = m.P(J) >= 0 ? 1.0f : static_cast<float>((m.THZ(J) - THR) / (THS - THR));
+    m.FW(J) = terms.fw_of(-static_cast<double>(CHI) * m.P(J), Z, kFsPressureStep.fw, m.UWSP(J));
+    m.FC(J) = terms.fc(Z, kFsPressureStep.fc, m.UWSP(J));
+  });
+  NMX = tally.counts.NMX;
+  m.NMN = tally.counts.NMN;
 }
 
 }  // namespace

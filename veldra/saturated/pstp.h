@@ -1,6 +1,10 @@
 // Pressure step of a coupled cell after a water-table rise: pressure head,
 // depth-averaged unit weight and factor of safety at every depth node of cell
 // I at one time step, and the cell's minimum when the step is an output time.
+// Method: Duhamel superposition of the unit-rise response of a diffusing
+// saturated zone; finite depth by the short-time erfc image series (t* <= 5)
+// or the long-time Fourier series, each stopping at a relative change of
+// 1e-6 (single precision) or after MMAX terms; infinite depth by erfc.
 #pragma once
 
 #include <cstdint>

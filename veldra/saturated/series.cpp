@@ -46,14 +46,8 @@ double FiniteDepthSeries::response(double t, double Z, SeriesTally& tally) const
     N1 = N;
     if (!(DELT1 > TOL)) break;
   }
-  if (DELT1 > TOL && *tally.LCV) {
-    ++*tally.NCCS;
-    *tally.NV = 1;
-    *tally.LCV = false;
-  }
-  tally.NMX = std::max(tally.NMX, N1);
-  tally.NMN = std::min(tally.NMN, N1);
-  tally.terms += N1;
+  if (DELT1 > TOL) tally.nonconvergent();
+  tally.used(N1);
   return 2 * T1 * sum;
 }
 

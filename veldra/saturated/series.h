@@ -1,27 +1,60 @@
 // Transient responses of the saturated zone to the start of a constant surface
 // flux: the finite-depth image series and the infinite-depth closed form.
+// Method: linear diffusion of head; the finite-depth series of ierfc images
+// stops once a pair of terms changes the sum by no more than 1e-4 of it (or
+// after MMAX pairs), the closed form uses erfc in double precision.  Responses
+// are superposed over the rainfall periods.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include "common/textio.h"
+#include "veldra/saturated/depthnode.h"
 #include "veldra/setup/records.h"
 
 namespace veldra {
 
-// Term counts and nonconvergence of the series of one routine.
+// MMAX + 1 without overflow: where a fewest-terms count starts.
+int32_t terms_start(int32_t MMAX);
+
+// Term counts and nonconvergence of the series of one routine: the most and
+// the fewest terms of any series, and a cell whose series fails to converge
+// counted once (LCV is true until then; the count also marks the cell in NV).
+// The eigenvalue and short/long-time series stop at a relative change of TOL.
 struct SeriesTally {
+  static constexpr double TOL = kSp1em6;
   int32_t NMX = 0;        // most terms of any series
   int32_t NMN = 0;        // fewest terms of any series
-  int32_t* NCCS = nullptr;
+  int32_t* NCCS = nullptr;  // nonconvergent cells of the zone
   bool* LCV = nullptr;    // true until the cell's first nonconvergence is counted
   int32_t* NV = nullptr;  // NV of the current cell
   int64_t terms = 0;      // term pairs evaluated in all series (work measure)
-};
 
-// MMAX + 1 without overflow: where a fewest-terms count starts.
-int32_t terms_start(int32_t MMAX);
+  // A series of N terms.
+  void used(int32_t N) {
+    NMX = std::max(NMX, N);
+    NMN = std::min(NMN, N);
+    terms += N;
+  }
+  // Counts the cell at its first nonconvergent series; true when it did.
+  bool nonconvergent() {
+    if (!*LCV) return false;
+    ++*NCCS;
+    *NV = 1;
+    *LCV = false;
+    return true;
+  }
+  // A relative change that ends a series, and one that leaves it
+  // nonconvergent (a change that is not a number is neither).
+  static bool converged(double delt) { return delt <= TOL; }
+  static bool unconverged(double delt) { return delt > TOL; }
+  // A fewest count that saw no series (still above the most) shows the most.
+  static void clamp(int32_t& fewest, int32_t most) {
+    if (fewest > most) fewest = most;
+  }
+};
 
 // The log lines of the largest and fewest term counts and the nonconvergent cells.
 void log_series_terms(common::TextOut& log, int32_t NMX, int32_t NMN, int32_t NCCS);

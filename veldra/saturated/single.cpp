@@ -62,9 +62,7 @@ void single_time_cells(VeldraRun& r, int32_t IMX1, int U1, double deg, const Sin
 void brenik(VeldraRun& r, int32_t IMX1, int U1, const std::string& PROFIL, int ULOG, int32_t& NCCS) {
   start_lines(r, ULOG, kBrenik, U1, PROFIL);
   const double DDG2RAD = r.model.PI / 180;
-  SeriesTally tally;
-  tally.NMN = terms_start(r.in.MMAX);
-  tally.NCCS = &NCCS;
+  SeriesTally tally{0, terms_start(r.in.MMAX), &NCCS};
   const double T = r.in.T;
   single_time_cells(r, IMX1, U1, DDG2RAD, kBrenik,
                     [&](int32_t I, const CellSetup& cs, ListSink& list, const FsRule& rule) {

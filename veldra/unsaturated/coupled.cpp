@@ -107,20 +107,16 @@ void surface_fluxes(VeldraRun& r, int ULOG, const CoupledCell& c) {
     if (J == 1 || m.Q(J) > m.QMAX) m.QMAX = m.Q(J);
 }
 
-// Part of the flux at the water table that drains laterally; sets BETA.
+// Part of the flux at the water table that drains laterally; sets BETA from
+// the single-precision cosine B in single precision and without the depth
+// nodes' cut-off (the pressure step sets its own BETA).
 double lateral_drainage(VeldraRun& r, const CoupledCell& c, float B, double CD) {
   MODEL_VARS& m = r.model;
   const std::string_view dir = std::string_view(r.in.FLOWDIR).substr(0, 5);
-  if (dir == "slope") {
-    m.BETA = B * B;
-    return (1 - m.BETA) * CD * c.KS;
-  }
-  if (dir == "hydro") {
-    m.BETA = 1;
-    return 0;
-  }
-  m.BETA = B * B - r.grids.RIKZERO(c.I);
-  return (1 - m.BETA) * CD * c.KS - CD * r.grids.RIZERO(c.I);
+  m.BETA = gradient_factor(dir, B, r.grids.RIKZERO(c.I));
+  if (dir == "hydro") return 0;
+  const double drained = (1 - m.BETA) * CD * c.KS;
+  return dir == "slope" ? drained : drained - CD * r.grids.RIZERO(c.I);
 }
 
 // Flux at the water table at every half step, clamped, and its integrals.
@@ -270,13 +266,13 @@ void summary_block(common::TextOut& log, const char* zone, const char* max_line,
 void convergence_summary(VeldraRun& r, int ULOG, CoupledCounts& n, int32_t NCC, int32_t NCCS) {
   MODEL_VARS& m = r.model;
   common::TextOut& log = r.io.ch.out(ULOG);
-  if (m.NMIN > m.NMAX2) m.NMIN = m.NMAX2;
-  if (n.NMIN1 > n.NMAX3) n.NMIN1 = n.NMAX3;
+  SeriesTally::clamp(m.NMIN, m.NMAX2);
+  SeriesTally::clamp(n.NMIN1, n.NMAX3);
   summary_block(log, "Convergence data for unsaturated zone:", "Maximum terms used by Fourier series",
                 m.NMAX2, n.NMAX3, "Minimum terms used by Fourier series", m.NMIN, n.NMIN1,
                 "Unsaturated zone nonconvergent cells: ", NCC);
-  if (n.NMNP > n.NMXP) n.NMNP = n.NMXP;
-  if (n.NMNS > n.NMXS) n.NMNS = n.NMXS;
+  SeriesTally::clamp(n.NMNP, n.NMXP);
+  SeriesTally::clamp(n.NMNS, n.NMXS);
   summary_block(log, "Convergence data for saturated zone:", "Max. terms used by error-function series",
                 n.NMXP, n.NMXS, "Min. terms used by error-function series", n.NMNP, n.NMNS,
                 "Saturated-zone nonconvergent cells: ", NCCS);

@@ -10,8 +10,6 @@
 namespace veldra {
 namespace {
 
-constexpr double kTol = static_cast<double>(1e-6f);
-
 // Constants of one cell that every period's response uses.
 struct FluxCell {
   double AL, QA, TF, DUSZ, KS, LSTAR, SMTE;
@@ -29,7 +27,7 @@ void fill_factors(FluxWork& w, const MODEL_VARS& m, const FluxCell& c, int32_t K
 
 // Long-time response of a period with surface flux Qp at dimensionless time TSTAR.
 double series_response(VeldraRun& r, const FluxCell& c, FluxWork& w, double Qp, double TSTAR,
-                       bool& LCV, int32_t& NCC, int32_t& NV0) {
+                       SeriesTally& tally) {
   MODEL_VARS& m = r.model;
   const int32_t NMAX = r.in.NMAX;
   const double EPS = m.EPS;
@@ -43,29 +41,24 @@ double series_response(VeldraRun& r, const FluxCell& c, FluxWork& w, double Qp, 
     Q2 = Q2 + QTOP / w.BOT(K);
     DELQ2 = std::fabs((Q2 - Q2OLD) / Q2);
     K1 = K;
-    if (DELQ2 <= kTol || std::isnan(DELQ2)) break;
+    if (SeriesTally::converged(DELQ2) || std::isnan(DELQ2)) break;
     if (K > 3 && (std::fabs(Q2) <= EPS || std::isnan(Q2))) break;
   }
-  if (LCV && DELQ2 > kTol && K > 3 && std::fabs(Q2) > EPS) {
-    NCC = NCC + 1;
-    NV0 = 1;
-    LCV = false;
-  }
-  m.NMAX1 = std::max(m.NMAX1, K1);
-  m.NMN = std::min(m.NMN, K1);
+  if (SeriesTally::unconverged(DELQ2) && K > 3 && std::fabs(Q2) > EPS) tally.nonconvergent();
+  tally.used(K1);
   return Qp - (4 * (Qp - c.QA) * std::exp(c.AL * c.DUSZ / 2)) * Q2 * std::exp(-TSTAR / 4);
 }
 
 // Response of period I at TSTAR: early-time closed form or the eigenvalue series.
 double period_response(VeldraRun& r, const FluxCell& c, FluxWork& w, int32_t I, double T0,
-                       double TSTAR, bool& LCV, int32_t& NCC, int32_t& NV0) {
+                       double TSTAR, SeriesTally& tally) {
   const double Qp = r.model.Q(I);
   if (TSTAR < c.SMTE) {
-    r.model.NMN = 1;
+    tally.NMN = 1;
     r.io.con.rec("time, t*", T0, TSTAR, " using ETS for basal flux");
     return c.QA + (Qp - c.QA) * early_basal(TSTAR, c.LSTAR);
   }
-  return series_response(r, c, w, Qp, TSTAR, LCV, NCC, NV0);
+  return series_response(r, c, w, Qp, TSTAR, tally);
 }
 
 }  // namespace
@@ -95,16 +88,15 @@ void flux(VeldraRun& r, int32_t IC, int32_t IPER, double T0, int32_t /*J1*/, boo
   const double head[] = {c.AL, c.DUSZ};
   if (!same_root_key(work.key, head, std::size(head), m.R, r.in.NMAX)) work.filled = 0;
   m.QT = 0;
-  m.NMAX1 = 0;
-  m.NMN = terms_start(r.in.NMAX);
+  SeriesTally tally{0, terms_start(r.in.NMAX), &NCC, &LCV, &NV0};
   bool begun = false;
   for (int32_t I = 1; I <= IPER; ++I) {
     const double TDIF1 = T0 - r.in.CAPT(I);
     if (!(TDIF1 > 0)) continue;   // a period not begun adds nothing
     begun = true;
-    const double QTA = period_response(r, c, work, I, T0, c.TF * TDIF1, LCV, NCC, NV0);
+    const double QTA = period_response(r, c, work, I, T0, c.TF * TDIF1, tally);
     const double TDIF2 = T0 - r.in.CAPT(I + 1);
-    const double QTB = TDIF2 <= 0 ? 0.0 : period_response(r, c, work, I, T0, c.TF * TDIF2, LCV, NCC, NV0);
+    const double QTB = TDIF2 <= 0 ? 0.0 : period_response(r, c, work, I, T0, c.TF * TDIF2, tally);
     m.QT = (m.QT + QTA) - QTB;
     if (m.QT > m.QMAX + slack || m.QT < -slack) {
       r.io.con.rec("Error computing basal flux, output exceeds input!");
@@ -113,6 +105,8 @@ void flux(VeldraRun& r, int32_t IC, int32_t IPER, double T0, int32_t /*J1*/, boo
     }
   }
   if (!begun) m.QT = c.QA;   // before the rain: the steady background flux
+  m.NMAX1 = tally.NMX;
+  m.NMN = tally.NMN;
 }
 
 void dsimps(int32_t N, double H, const common::Array1<double>& F, common::Array1<double>& INTF) {

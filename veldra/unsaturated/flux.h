@@ -1,5 +1,8 @@
 // Flux reaching the base of the unsaturated zone (the water table) and its
-// cumulative volumes.
+// cumulative volumes.  Method: the linearised (exponential-conductivity)
+// infiltration solution, superposed over the periods; the eigenvalue series
+// stops at a relative change of 1e-6 (single precision) or after NMAX terms,
+// early times use the closed form; volumes by composite Simpson integration.
 #pragma once
 
 #include <cstdint>

@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "veldra/saturated/depthnode.h"
+#include "veldra/saturated/series.h"
 #include "veldra/unsaturated/earlytime.h"
 #include "veldra/unsaturated/roots.h"
 
 namespace veldra {
 namespace {
 
-constexpr double kTol = static_cast<double>(1e-6f);
 constexpr double kMinElapsed = static_cast<double>(1e-10f);
 
 // Constants of the cell for one call.
@@ -52,10 +52,7 @@ struct Edge {
 
 // Running state of the series over all nodes and periods of a call.
 struct SeriesCount {
-  int32_t& NCC;
-  int32_t& NMX1;
-  int32_t& NMN1;
-  bool& LCV;
+  SeriesTally tally;
   UnsthWork& work;
 };
 
@@ -115,7 +112,7 @@ int64_t edge_decay(UnsthWork& w, const MODEL_VARS& m, int64_t slot, int32_t NMAX
   return base + K;
 }
 
-EdgeResponse long_time(VeldraRun& r, const UnsCell& c, double Qp, int32_t I, double T1, int64_t J,
+EdgeResponse long_time(VeldraRun& r, const UnsCell& c, double Qp, double T1, int64_t J,
                        double Z, const Edge& e, SeriesCount& sc) {
   const MODEL_VARS& m = r.model;
   UnsthWork& w = sc.work;
@@ -141,14 +138,10 @@ EdgeResponse long_time(VeldraRun& r, const UnsCell& c, double Qp, int32_t I, dou
     TR = TR + TRTOP / TRBOT;
     const double DELTR = std::fabs((TR - TROLD) / TR);
     K1 = K;
-    if (DELK <= kTol && DELTR <= kTol) break;
+    if (SeriesTally::converged(DELK) && SeriesTally::converged(DELTR)) break;
   }
-  if (sc.LCV && DELK > kTol) {
-    sc.NCC = sc.NCC + 1;
-    r.grids.NVU(I) = 1;
-    sc.LCV = false;
+  if (SeriesTally::unconverged(DELK) && sc.tally.nonconvergent())
     r.io.con.rec(e.label, K1, T1, e.TDIF, DELK, K2);
-  }
   const double E4 = std::exp(-e.TSTAR / 4);
   const double F1 = 2 * (Qp - c.QA) * EZ * E4;
   const double CK1 = Qp - (Qp - c.QLB) * w.EDZ(J);
@@ -157,19 +150,18 @@ EdgeResponse long_time(VeldraRun& r, const UnsCell& c, double Qp, int32_t I, dou
   const double TR1 = Qp * (D - Z) - (Qp - c.QLB) * (1 - w.EDZ(J)) / AL;
   const double TR2 = 2 * (Qp - c.QA) * E4 / AL;
   out.TR = TR1 - TR2 * TR;
-  sc.NMX1 = std::max(sc.NMX1, K1);
-  sc.NMN1 = std::min(sc.NMN1, K1);
+  sc.tally.used(K1);
   return out;
 }
 
 // Response of the edge of period M that lies TDIF before T1 (0 when not past).
-EdgeResponse edge_response(VeldraRun& r, const UnsCell& c, int32_t I, int32_t M, double T1,
+EdgeResponse edge_response(VeldraRun& r, const UnsCell& c, int32_t M, double T1,
                            int64_t J, double Z, double CK0, Edge e, SeriesCount& sc) {
   if (!(e.TDIF > kMinElapsed)) return {};
   e.TSTAR = c.TF * e.TDIF;
   const double Qp = r.model.Q(M);
   if (e.TSTAR < c.SMTE) return early_time(c, Qp, Z, CK0, e);
-  return long_time(r, c, Qp, I, T1, J, Z, e, sc);
+  return long_time(r, c, Qp, T1, J, Z, e, sc);
 }
 
 // Pressure head from the conductivity of node J, and the water content from
@@ -190,7 +182,7 @@ void head_and_content(VeldraRun& r, const UnsCell& c, int64_t J) {
 
 // Node above the base: conductivity, integrated term, head and water content.
 // TSTAR1 receives the dimensionless time of the latest period begun.
-void node_above_base(VeldraRun& r, const UnsCell& c, int32_t I, int32_t IPER, double T1,
+void node_above_base(VeldraRun& r, const UnsCell& c, int32_t IPER, double T1,
                      int64_t J, double Z, SeriesCount& sc, double& TSTAR1, bool& has_tstar1) {
   MODEL_VARS& m = r.model;
   UnsthWork& w = sc.work;
@@ -204,10 +196,9 @@ void node_above_base(VeldraRun& r, const UnsCell& c, int32_t I, int32_t IPER, do
       has_tstar1 = true;
     }
     const EdgeResponse a =
-        edge_response(r, c, I, M, T1, J, Z, CK0, {"noncv_th1!", TDIF1, 0, 2 * M - 1}, sc);
-    const EdgeResponse b = edge_response(r, c, I, M, T1, J, Z, CK0,
-                                         {"noncv_th2!", T1 - r.in.CAPT(M + 1), 0, 2 * M},
-                      sc);
+        edge_response(r, c, M, T1, J, Z, CK0, {"noncv_th1!", TDIF1, 0, 2 * M - 1}, sc);
+    const EdgeResponse b =
+        edge_response(r, c, M, T1, J, Z, CK0, {"noncv_th2!", T1 - r.in.CAPT(M + 1), 0, 2 * M}, sc);
     KAS = KAS + a.K;
     TRSA = TRSA + a.TR;
     KBS = KBS + b.K;
@@ -355,7 +346,7 @@ void unsth(VeldraRun& r, int32_t I, int32_t /*J1*/, int32_t& NCC, int32_t IPER, 
   if (n < 1) return;   // no depth nodes: no profile and no rise
   keep_or_reset(work, r, c);
   std::fill(work.filled.vec().begin(), work.filled.vec().end(), 0);
-  SeriesCount sc{NCC, NMX1, NMN1, LCV, work};
+  SeriesCount sc{{NMX1, NMN1, &NCC, &LCV, &r.grids.NVU(I)}, work};
   double TSTAR1 = 0;
   bool has_tstar1 = false;
   const double ZMAX = r.grids.ZMAX(I);
@@ -368,9 +359,11 @@ void unsth(VeldraRun& r, int32_t I, int32_t /*J1*/, int32_t& NCC, int32_t IPER, 
       // the head of KZ = KS, so that nothing of another cell or call survives
       m.PTRAN(J) = r.in.LPS0 ? -c.B1 / c.AL : 0.0;
     } else {
-      node_above_base(r, c, I, IPER, T1, J, Z, sc, TSTAR1, has_tstar1);
+      node_above_base(r, c, IPER, T1, J, Z, sc, TSTAR1, has_tstar1);
     }
   }
+  NMX1 = sc.tally.NMX;
+  NMN1 = sc.tally.NMN;
   storage_deficit(r, c, I, has_tstar1 && TSTAR1 < c.SMTE, work);
   if (T1 == 0) m.VF0 = work.VF(1);
   DELH = water_table_rise(r, c, I, VQT, work);

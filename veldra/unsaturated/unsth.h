@@ -1,5 +1,9 @@
 // Moisture profile of the unsaturated zone at one time step and the rise of
-// the water table that the water arrived at its base produces.
+// the water table that the water arrived at its base produces.  Method: the
+// linearised infiltration solution (series as in flux.h, to a relative change
+// of 1e-6 in both sums or NMAX terms); storage deficits by the trapezoid rule
+// over the nodes, the new water-table depth by linear interpolation between
+// the nodes that bracket the volume.
 #pragma once
 
 #include <cstdint>

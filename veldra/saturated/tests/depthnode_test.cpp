@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "satfixture.h"
 #include "veldra/saturated/depthnode.h"
 #include "veldra/saturated/saturated.h"
+#include "veldra/saturated/series.h"
 
 namespace {
 
@@ -32,6 +34,51 @@ TEST(veldra_saturated_depthnode, BetaFromLateralFlowKeyword) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(veldra::beta_factor(c.FLOWDIR, B1, c.RIKZERO), c.want) << c.FLOWDIR << " " << c.RIKZERO;
+}
+
+// The coupled drainage takes the factor in single precision and without the
+// cut-off at RIKZERO = cos(slope): float products, not rounded double ones.
+TEST(veldra_saturated_depthnode, GradientFactorInSinglePrecision) {
+  const float B = std::cos(0.5f);
+  const float r = 0.3f;
+  EXPECT_EQ(veldra::gradient_factor("slope", B, r), B * B);
+  EXPECT_EQ(veldra::gradient_factor("gener", B, r), B * B - r);
+  EXPECT_EQ(veldra::gradient_factor("gener", B, B), B * B - B);   // no cut-off
+  EXPECT_EQ(veldra::gradient_factor("hydro", B, r), 1.0f);
+  const double wide = static_cast<double>(B) * B;
+  EXPECT_NE(static_cast<double>(veldra::gradient_factor("slope", B, r)), wide);
+}
+
+// A cell is counted once however many of its series fail; a change that is
+// not a number neither ends a series nor counts it; the fewest-terms clamp.
+TEST(veldra_saturated_depthnode, SeriesTallyCountsACellOnce) {
+  int32_t NCC = 4, NV = 0;
+  bool LCV = true;
+  veldra::SeriesTally t{0, veldra::terms_start(50), &NCC, &LCV, &NV};
+  EXPECT_EQ(t.NMN, 51);
+  EXPECT_TRUE(t.nonconvergent());
+  EXPECT_FALSE(t.nonconvergent());
+  EXPECT_EQ(NCC, 5);
+  EXPECT_EQ(NV, 1);
+  EXPECT_FALSE(LCV);
+  t.used(7);
+  t.used(3);
+  EXPECT_EQ(t.NMX, 7);
+  EXPECT_EQ(t.NMN, 3);
+  EXPECT_EQ(t.terms, 10);
+  const double tol = static_cast<double>(1e-6f);
+  EXPECT_TRUE(veldra::SeriesTally::converged(tol));
+  EXPECT_FALSE(veldra::SeriesTally::unconverged(tol));
+  EXPECT_TRUE(veldra::SeriesTally::unconverged(std::nextafter(tol, 1.0)));
+  EXPECT_FALSE(veldra::SeriesTally::converged(std::nan("")));
+  EXPECT_FALSE(veldra::SeriesTally::unconverged(std::nan("")));
+  EXPECT_EQ(veldra::terms_start(INT32_MAX), INT32_MAX);
+  int32_t fewest = 51;
+  veldra::SeriesTally::clamp(fewest, 0);   // no series: the most
+  EXPECT_EQ(fewest, 0);
+  fewest = 3;
+  veldra::SeriesTally::clamp(fewest, 7);
+  EXPECT_EQ(fewest, 3);
 }
 
 // Water table at the surface, hydrostatic: every node capped at P = Z.  On the

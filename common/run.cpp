@@ -76,14 +76,6 @@ void console_and_log(Io& io, std::span<const std::string> lines, TextOut* log) {
     for (const auto& l : lines) log->record(l);
 }
 
-void fatal(Io& io, std::initializer_list<std::string> lines, int log_u, std::string_view prompt,
-           std::string_view code) {
-  const bool logged = log_u >= 0 && log_u <= Channels::kMaxChannel && io.ch.out(log_u).is_open();
-  console_and_log(io, lines, logged ? &io.ch.out(log_u) : nullptr);
-  pause(io, prompt);
-  stop_error(code);
-}
-
 void start_fp() {
   std::feclearexcept(FE_ALL_EXCEPT);
   std::fesetround(FE_TONEAREST);

@@ -81,7 +81,7 @@ inline void console_and_log(Io& io, std::initializer_list<std::string> lines, Te
 
 // The usual fatal message: each line (already a full record) to the console,
 // then to the log channel when log_u >= 0 and open, then pause with `prompt`,
-// then stop_error(code).
+// then stop_error(code).  (The other kinds of fault: fault.h.)
 [[noreturn]] void fatal(Io& io, std::initializer_list<std::string> lines, int log_u,
                         std::string_view prompt, std::string_view code);
 
@@ -115,9 +115,10 @@ inline std::string run_time_error_report(std::string_view program) {
 
 // Fatal signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) write out the
 // pending output of every open file, then the signal and the diagnostic
-// report naming `program` on stderr, and exit 255.  SIGINT, SIGTERM and SIGHUP do the same and then
-// end the process by the signal's default action.  SIGPIPE is ignored: a closed console pipe is a
-// failed write (a fatal run-time error).
+// report naming `program` on stderr, and exit 255.  SIGINT, SIGTERM and
+// SIGHUP do the same and then end the process by the signal's default
+// action.  SIGPIPE is ignored: a closed console pipe is a failed write (a
+// fatal run-time error).
 void install_fatal_signal_report(const char* program);
 
 // 32-bit truncation toward zero that is never undefined: ok=false (and INT32_MIN)

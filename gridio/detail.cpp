@@ -30,12 +30,6 @@ void must_read(common::ReadStatus st, const common::TextIn& in, int u) {
   if (st != common::ReadStatus::ok) common::read_failed(in, st, channel_name(u));
 }
 
-void file_fault(common::Io& io, std::initializer_list<std::string> lines, int u, int u1,
-                std::string_view code) {
-  io.ch.close(u);
-  common::fatal(io, lines, u1, "Press RETURN to exit", code);
-}
-
 }  // namespace gridio::detail
 
 namespace gridio {

@@ -23,11 +23,6 @@ int32_t header_count(double v);
 // Fails the run when a free-format read did not end well.
 void must_read(common::ReadStatus st, const common::TextIn& in, int u);
 
-// Lines on the console and the log u1, the usual pause, then a stop with `code`.
-// The channel u is closed first (it is the file the message is about).
-[[noreturn]] void file_fault(common::Io& io, std::initializer_list<std::string> lines, int u,
-                             int u1, std::string_view code);
-
 // The general form of a grid value (four significant digits, blanks removed),
 // exact on the value's decimal expansion, ties rounded away from zero.
 void general_text(std::string& out, float v);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "common/fault.h"
 #include "common/numparse.h"
 
 #include "gridio/detail.h"
@@ -95,29 +96,21 @@ void open_grid(common::Io& io, int U, const std::string& INFIL, int U1) {
   std::string name(common::rtrim(INFIL));
   if (io.ch.open_in(U, name)) return;
   std::string shown = Reader<T>::kFullNameOnOpenFault ? common::pad(INFIL, common::kNameLen) : name;
-  detail::file_fault(io,
-                     {rec("*** Error opening input file ***"), rec("--> " + shown),
-                      rec("Check file name and location")},
-                     U, U1, "-10");
+  common::file_fault(io,
+                     {"*** Error opening input file ***", shown, "Check file name and location"},
+                     {.log_u = U1, .code = "-10", .close_u = U});
 }
 
 template <class T>
 void check_capacity(common::Io& io, int32_t NCOL, int32_t NROW, int32_t GRD, int32_t PTH,
                     int U, const std::string& INFIL, int U1) {
   if (!exceeds_capacity(NCOL, NROW, GRD, PTH)) return;
-  detail::file_fault(io,
-                     {rec("Grid file exceeds array size"),
-                      rec("--> " + std::string(common::rtrim(INFIL))),
-                      rec("Check intialization file row and column values.")},
-                     U, U1, Reader<T>::kCapacityCode);
+  common::grid_size_fault(io, common::rtrim(INFIL),
+                          {.log_u = U1, .code = Reader<T>::kCapacityCode, .close_u = U});
 }
 
 [[noreturn]] void too_many_cells(common::Io& io, int U, const std::string& INFIL, int U1) {
-  detail::file_fault(io,
-                     {rec("Number of data cells exceeds array size"),
-                      rec("--> " + std::string(common::rtrim(INFIL))),
-                      rec("Check imax value in intialization file.")},
-                     U, U1, "-12");
+  common::cell_count_fault(io, common::rtrim(INFIL), {.log_u = U1, .code = "-12", .close_u = U});
 }
 
 // Steps shared by both readers after the header: capacity, rows, packing, close.

@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "common/fault.h"
 #include "common/numparse.h"
 #include "gridio/detail.h"
 #include "gridio/gridio.h"
@@ -37,11 +38,8 @@ void write_header(common::TextOut& f, const Params& PARAM, double TI, const Head
 
 void open_output(common::Io& io, int U, const std::string& OUTFIL, int U1) {
   if (io.ch.open_out(U, std::string(common::rtrim(OUTFIL)))) return;
-  detail::file_fault(
-      io,
-      {rec("Error opening output file"), rec("--> " + common::pad(OUTFIL, common::kNameLen)),
-       rec("Check file name and status")},
-      U, U1, "");
+  common::output_open_fault(io, common::pad(OUTFIL, common::kNameLen), {.log_u = U1, .close_u = U},
+                            "Check file name and status");
 }
 
 // A position takes a packed value whenever the readers would have packed it
@@ -61,11 +59,7 @@ void check_packed(common::Io& io, const float* Z2, int32_t NROW, int32_t NCOL, f
                   int32_t GRD, const std::string& OUTFIL, int U1) {
   if (NROW <= 0 || NCOL <= 0) return;
   if (packed_positions(Z2, static_cast<int64_t>(NROW) * NCOL, NODATA) <= GRD) return;
-  common::fatal(io,
-                {rec("Number of data cells exceeds array size"),
-                 rec("--> " + std::string(common::rtrim(OUTFIL))),
-                 rec("Check imax value in intialization file.")},
-                U1, "Press RETURN to exit", "");
+  common::cell_count_fault(io, common::rtrim(OUTFIL), {.log_u = U1});
 }
 
 // Whether the text from `start` on reads back to `a` or to `b`.

@@ -3,6 +3,7 @@
 #include <array>
 #include <limits>
 
+#include "common/fault.h"
 #include "common/ffwrite.h"
 #include "common/textio.h"
 #include "gridio/gridio.h"
@@ -15,34 +16,13 @@ using common::rtrim;
 
 namespace {
 
-[[noreturn]] void grid_too_large(common::Io& io, const std::string& INFIL, int U1) {
-  common::fatal(io,
-                {rec("Grid file exceeds array size"), rec("--> " + std::string(rtrim(INFIL))),
-                 rec("Check intialization file row and column values.")},
-                U1, "Press RETURN to exit", "");
-}
-
 // The console shows the whole name field, the log the trimmed name.
 [[noreturn]] void elevation_open_failed(common::Io& io, const std::string& INFIL, int U1) {
-  const std::string head = rec("*** Error opening input file ***");
-  const std::string hint = rec("Check file name and location");
-  io.con.record(head);
-  io.con.record(rec("--> " + pad(INFIL, common::kNameLen)));
-  io.con.record(hint);
-  auto& log = io.ch.out(U1);
-  log.record(head);
-  log.record(rec("--> " + std::string(rtrim(INFIL))));
-  log.record(hint);
-  common::pause(io, "Press RETURN to exit");
-  common::stop_error("-10");
-}
-
-[[noreturn]] void too_many_cells(common::Io& io, const std::string& INFIL, int U1) {
-  common::fatal(io,
-                {rec("Number of data cells exceeds array size"),
-                 rec("--> " + std::string(rtrim(INFIL))),
-                 rec("Check imax value in intialization file.")},
-                U1, "Press RETURN to exit", "-12");
+  const std::string_view what = "*** Error opening input file ***";
+  const std::string_view hint = "Check file name and location";
+  const std::string shown = pad(INFIL, common::kNameLen);
+  common::fault(io, common::fault_lines({what, shown, hint}),
+                common::fault_lines({what, rtrim(INFIL), hint}), {.log_u = U1, .code = "-10"});
 }
 
 }  // namespace
@@ -53,7 +33,8 @@ bool srdgrd1(common::Io& io, gridio::Bounds& b, int32_t GRD, int32_t PTH, int32_
              gridio::Header& HEADER, int32_t* cel, int U1, int32_t& NODAT_LINE) {
   if (!io.ch.open_in(U, std::string(rtrim(INFIL)))) elevation_open_failed(io, INFIL, U1);
   gridio::read_header(io, b, U, NCOL, NROW, CELSIZ, NODAT, NODAT_LINE, PARAM, HEADER, U1);
-  if (gridio::exceeds_capacity(NCOL, NROW, GRD, PTH)) grid_too_large(io, INFIL, U1);
+  if (gridio::exceeds_capacity(NCOL, NROW, GRD, PTH))
+    common::grid_size_fault(io, rtrim(INFIL), {.log_u = U1});
   const float NODATS = gridio::single_nodata(NODAT);
   CTR = 0;
   const int32_t rows = NCOL > 0 ? NROW : 0;   // a grid without columns has no rows to read
@@ -69,7 +50,7 @@ bool srdgrd1(common::Io& io, gridio::Bounds& b, int32_t GRD, int32_t PTH, int32_
       PF1[p] = v;
       cel[p] = 0;
       if (!gridio::equals_nodata(v, NODATS)) {
-        if (++CTR > IMAX) too_many_cells(io, INFIL, U1);
+        if (++CTR > IMAX) common::cell_count_fault(io, rtrim(INFIL), {.log_u = U1, .code = "-12"});
         PF[CTR - 1] = v;
         cel[p] = CTR;
       }
@@ -95,7 +76,7 @@ void rdflodir(common::Io& io, gridio::Bounds& b, int32_t GRD, int32_t& NROW, int
   gridio::read_header(io, b, U, NCOL, NROW, cellsize, NODATA, MND, param, header, U1);
   // No row buffer here: the codes go straight into DIR, so only GRD limits the shape.
   if (gridio::exceeds_capacity(NCOL, NROW, GRD, std::numeric_limits<int32_t>::max())) {
-    grid_too_large(io, INFIL, U1);
+    common::grid_size_fault(io, rtrim(INFIL), {.log_u = U1});
   }
   const int32_t rows = NCOL > 0 ? NROW : 0;
   for (int32_t M = 1; M <= rows; ++M) {

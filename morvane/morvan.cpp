@@ -4,7 +4,9 @@
 #include <limits>
 #include <string>
 
+#include "common/fault.h"
 #include "common/ffwrite.h"
+#include "common/start.h"
 #include "common/textio.h"
 #include "gridio/gridio.h"
 #include "morvane/inputgrids.h"
@@ -17,9 +19,7 @@
 
 namespace morvane {
 
-using common::Field;
 using common::pad;
-using common::ReadStatus;
 using common::rec;
 using common::rtrim;
 
@@ -38,16 +38,10 @@ std::string trimmed(const std::string& s) { return std::string(rtrim(s)); }
   common::fatal(io, lines, kULog, PROMPT_EXIT, "");
 }
 
-// An output file of the run that cannot be created (the log included).
-[[noreturn]] void output_open_failed(common::Io& io, const std::string& name) {
-  common::fatal(io,
-                {rec("Error opening output file"), rec("--> " + pad(name, common::kNameLen)),
-                 rec("Check file path and status")},
-                -1, PROMPT_EXIT, "");
-}
-
+// An output file of the run that cannot be created.
 void open_output(common::Io& io, int U, const std::string& name) {
-  if (!io.ch.open_out(U, name)) output_open_failed(io, name);
+  if (!io.ch.open_out(U, name))
+    common::output_open_fault(io, pad(name, common::kNameLen), {.prompt = PROMPT_EXIT});
 }
 
 void write_clock(common::TextOut& log, const common::ClockReading& c) {
@@ -56,95 +50,47 @@ void write_clock(common::TextOut& log, const common::ClockReading& c) {
 
 // ---- start ----
 
-void open_log(common::Io& io, Run& r) {
-  open_output(io, kULog, LOG_NAME);
-  auto& log = log_of(io);
-  log.rec();
-  log.rec("Starting Morvane");
-  log.rec(std::string("Version: ") + VERSION + ", " + RELEASE);
-  write_clock(log, r.start);
-}
-
-void banner(common::Io& io) {
-  io.con.rec("   Morvane: flow-routing preparation");
-  io.con.rec("   weighting the flow between neighboring cells");
-  io.con.rec("   of an elevation grid for runoff routing");
-  io.con.rec(std::string("     Wersion ") + VERSION + ", " + RELEASE);
-  io.con.rec(std::string(41, '-'));
-  io.con.rec();
+const common::ProgramTexts& texts() {
+  const std::string v = std::string(VERSION) + ", " + RELEASE;
+  static const common::ProgramTexts t{
+      .log_name = LOG_NAME,
+      .log_fault_code = "",
+      .log_head = {"Starting Morvane", "Version: " + v},
+      .date_key = "Date: ",
+      .time_key = "Time: ",
+      .finished = "Morvane finished normally",
+      .banner = {"   Morvane: flow-routing preparation",
+                 "   weighting the flow between neighboring cells",
+                 "   of an elevation grid for runoff routing", "     Wersion " + v},
+      .default_init = DEFAULT_INIT,
+      .init_len = common::kNameLen,
+      .missing_init = "Cannot locate default initialization file",
+      .opened_default = "",
+      .open_fault = {"*** Error opening intialization file ***", "Check file name and location"},
+      .open_code = "",
+      .read_fault = {"*** Error reading file ***", "Check file format and data"},
+      .listing_key = "",
+      .listing_begin = "-- LISTING OF INITIALIZATION DATA --",
+      .listing_end = "-- END OF INITIALIZATION DATA --"};
+  return t;
 }
 
 // ---- initialization file ----
 
-void find_init(common::Io& io, Run& r) {
-  r.INIT = pad(DEFAULT_INIT, common::kNameLen);
-  if (common::file_exists(DEFAULT_INIT)) return;
-  io.con.rec("Cannot locate default initialization file");
-  io.con.rec("Type name of initialization file and");
-  io.con.rec("press RETURN to continue");
-  const ReadStatus st = common::read_console_line(io, Field{r.INIT, common::kNameLen});
-  if (st != ReadStatus::ok) common::read_failed(io.kbd, st, "*");
-}
-
-void open_init(common::Io& io, Run& r) {
-  if (!io.ch.open_in(kUInit, trimmed(r.INIT))) {
-    common::fatal(io,
-                  {rec("*** Error opening intialization file ***"), rec("--> " + r.INIT),
-                   rec("Check file name and location")},
-                  -1, PROMPT_EXIT, "");
-  }
-  log_of(io).rec();
-  log_of(io).rec("-- LISTING OF INITIALIZATION DATA --");
-}
-
-[[noreturn]] void init_read_failed(common::Io& io, const Run& r) {
-  common::fatal(io,
-                {rec("*** Error reading file ***"), rec("--> " + r.INIT),
-                 rec("Check file format and data")},
-                -1, PROMPT_EXIT, "");
-}
-
-void read_heading(common::Io& io, Run& r) {
-  if (common::read_line(io.ch.in(kUInit), Field{r.HEADING, common::kNameLen}) != ReadStatus::ok) {
-    init_read_failed(io, r);
-  }
-}
-
-// A heading and a text value read whole, then both echoed.
-void text_record(common::Io& io, Run& r, std::string& field, size_t len) {
-  read_heading(io, r);
-  if (common::read_line(io.ch.in(kUInit), Field{field, len}) != ReadStatus::ok) {
-    init_read_failed(io, r);
-  }
-  log_of(io).rec(r.HEADING);
-  log_of(io).rec(field);
-}
-
-// A heading and one free-format read of the values, then both echoed.
-template <class... Items>
-void value_record(common::Io& io, Run& r, Items&... items) {
-  read_heading(io, r);
-  if (common::read_list(io.ch.in(kUInit), items...) != ReadStatus::ok) init_read_failed(io, r);
-  log_of(io).rec(r.HEADING);
-  log_of(io).rec(items...);
-}
-
 void read_init(common::Io& io, Run& r) {
+  r.INIT = common::open_init(io, texts(), kUInit, kULog).name;
+  common::InitFile f(io, texts(), kUInit, kULog, r.INIT, r.HEADING);
+  f.begin();
   InitData& d = r.in;
-  text_record(io, r, d.TITLE, common::kNameLen);
-  value_record(io, r, d.ROW, d.COL, d.DIRCNV);
-  value_record(io, r, d.EXPNT, d.ITMAX);
-  text_record(io, r, d.ELVFIL, common::kNameLen);
-  text_record(io, r, d.DIRFIL, common::kNameLen);
-  for (bool& sw : d.OUTSW) value_record(io, r, sw);
-  text_record(io, r, d.FOLDER, FOLDER_LEN);
-  text_record(io, r, d.SUFFIX, SUFFIX_LEN);
-  auto& log = log_of(io);
-  log.rec("-- END OF INITIALIZATION DATA --");
-  log.rec();
-  log.rec(d.TITLE);
-  log.rec();
-  io.ch.close(kUInit);
+  f.text_pair(d.TITLE, common::kNameLen);
+  f.value_pair(d.ROW, d.COL, d.DIRCNV);
+  f.value_pair(d.EXPNT, d.ITMAX);
+  f.text_pair(d.ELVFIL, common::kNameLen);
+  f.text_pair(d.DIRFIL, common::kNameLen);
+  for (bool& sw : d.OUTSW) f.value_pair(sw);
+  f.text_pair(d.FOLDER, FOLDER_LEN);
+  f.text_pair(d.SUFFIX, SUFFIX_LEN);
+  f.end(&d.TITLE);
   io.con.rec(d.TITLE);
 }
 
@@ -392,9 +338,7 @@ void finish(common::Io& io, const Run& r) {
   log.rec("Data cells, Rows, Columns, Downslope cells");
   log.rec(r.CTR, r.NROW, r.NCOL, r.NDSC);
   log.rec();
-  log.rec("Morvane finished normally");
-  write_clock(log, common::read_clock());
-  io.ch.close(kULog);
+  common::log_end(io, texts(), kULog);
 }
 
 }  // namespace
@@ -403,10 +347,8 @@ void morvan(common::Io& io) {
   common::start_fp();
   Run r;
   r.start = common::read_clock();
-  open_log(io, r);
-  banner(io);
-  find_init(io, r);
-  open_init(io, r);
+  common::open_log(io, texts(), kULog, r.start);
+  common::banner(io.con, texts());
   read_init(io, r);
   check_init(io, r);
   allocate(r);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/fault.h"
 #include "common/ffwrite.h"
 #include "common/textio.h"
 #include "gridio/gridio.h"
@@ -46,10 +47,7 @@ int32_t downslope_cell(int32_t NROW, int32_t NCOL, const int32_t* CELL, int32_t 
   const std::string lines[] = {rec(count, " mismatched cells"),
                                rec("Reconcile elevation grid and direction grid"),
                                rec("before attempting to use Morvane")};
-  common::console_and_log(io, lines, &io.ch.out(U1));
-  common::pause(io, "Press <enter> to exit");
-  io.ch.close(U1);
-  common::stop_error("");
+  common::fault(io, lines, {.log_u = U1, .prompt = "Press <enter> to exit", .close_log = true});
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "common/fault.h"
 #include "common/ffwrite.h"
 #include "common/textio.h"
 #include "gridio/gridio.h"
@@ -158,11 +159,10 @@ void share_text(std::string& out, int32_t m) {
 
 void open_list(common::Io& io, int U, const std::string& name) {
   if (io.ch.open_out(U, std::string(common::rtrim(name)))) return;
-  io.con.rec("*** Error opening output file ***");
-  io.con.rec("--> " + common::pad(name, common::kNameLen));
-  io.con.rec("Check file path and status");
-  common::pause(io, PROMPT_EXIT);
-  common::stop_error("");
+  common::file_fault(io,
+                     {"*** Error opening output file ***", common::pad(name, common::kNameLen),
+                      common::kCheckPath},
+                     {.prompt = PROMPT_EXIT});
 }
 
 struct Lists {

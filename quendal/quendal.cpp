@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "common/start.h"
 #include "gridio/detail.h"
-#include "tessik/utility_start.h"
 
 namespace quendal {
 namespace {
@@ -14,19 +14,21 @@ using common::rtrim;
 constexpr std::string_view kVRSN = "1.0.00";
 constexpr std::string_view kBLDATE = "26 Dec 2026";
 constexpr std::string_view kLogName = "QuendalLog.txt";
-constexpr std::string_view kDefaultInit = "qd_in.txt";
 
-void banner(common::TextOut& con) {
-  con.rec("   Quendal: Grid unit converter,");
-  con.rec("    multiplies every data value");
-  con.rec("    of an ASCII grid by a factor");
-  utility::banner_tail(con, kVRSN, ", ", kBLDATE);
-}
-
-void log_start(common::TextOut& log, const common::ClockReading& clock) {
-  log.rec();
-  log.rec("Starting Quendal");
-  common::log_date_time(log, clock);
+const common::ProgramTexts& texts() {
+  static const common::ProgramTexts t = [] {
+    common::ProgramTexts t = common::utility_init_texts();
+    t.log_name = kLogName;
+    t.log_head = {"Starting Quendal"};
+    t.finished = "Quendal finished normally";
+    t.banner = {"   Quendal: Grid unit converter,", "    multiplies every data value",
+                "    of an ASCII grid by a factor",
+                "       Version " + std::string(kVRSN) + ", " + std::string(kBLDATE)};
+    t.default_init = "qd_in.txt";
+    t.init_len = kInitNameLen;
+    return t;
+  }();
+  return t;
 }
 
 void warn_truncated(common::Io& io, const Quendal& q, int32_t rows_read) {
@@ -40,13 +42,13 @@ void warn_truncated(common::Io& io, const Quendal& q, int32_t rows_read) {
 }  // namespace
 
 void read_init(common::Io& io, Quendal& q) {
-  utility::InitReader in{io, kUInit, q.init_name, kULog};
+  common::InitFile in(io, texts(), kUInit, kULog, q.init_name, q.label);
   in.begin();
-  in.labelled_line(q.label, q.title, common::kNameLen);
-  in.shape(q.label, q.rows, q.cols, q.GRD);
-  in.labelled_line(q.label, q.INFIL, common::kNameLen);
-  in.labelled_line(q.label, q.OUTFIL, common::kNameLen);
-  in.labelled_values(q.label, q.factor);
+  in.text_pair(q.title, common::kNameLen);
+  in.shape(q.rows, q.cols, q.GRD);
+  in.text_pair(q.INFIL, common::kNameLen);
+  in.text_pair(q.OUTFIL, common::kNameLen);
+  in.value_pair(q.factor);
   in.end();
 }
 
@@ -68,11 +70,10 @@ void scale(common::Array1<float>& X, int32_t CTR, double factor) {
 void quendal(common::Io& io, Quendal& q) {
   common::start_fp();
   q.start = common::read_clock();
-  banner(io.con);
+  common::banner(io.con, texts());
   q.OUTFIL = common::pad(kLogName, common::kNameLen);
-  utility::open_log(io, kULog, std::string(kLogName));
-  log_start(io.ch.out(kULog), q.start);
-  q.init_name = utility::open_init(io, kDefaultInit, kInitNameLen, kUInit, kULog);
+  common::open_log(io, texts(), kULog, q.start);
+  q.init_name = common::open_init(io, texts(), kUInit, kULog).name;
   read_init(io, q);
   q.X.allocate(q.GRD);
   q.PF1.allocate(q.GRD);
@@ -82,7 +83,7 @@ void quendal(common::Io& io, Quendal& q) {
   scale(q.X, q.CTR, q.factor);
   gridio::ssvgrd(io, q.X.data(), q.GRD, q.PF1.data(), q.NROW, q.NCOL, kUOut, q.NODATS, q.PARAM,
                  kULog, q.OUTFIL, gridio::TI, q.HEADER);
-  utility::log_end(io, kULog, "Quendal finished normally");
+  common::log_end(io, texts(), kULog);
   common::stop_normal();
 }
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "common/start.h"
 #include "gridio/gridio.h"
-#include "tessik/utility_start.h"
 
 namespace tessik {
 namespace {
@@ -14,25 +14,27 @@ using common::rtrim;
 
 constexpr std::string_view kVRSN = "1.0.00";
 constexpr std::string_view kBLDATE = "26 Dec 2026";
-constexpr std::string_view kLogName = "TessikLog.txt";
-constexpr std::string_view kDefaultInit = "tk_in.txt";
 
 std::string dashes() { return std::string(44, '-'); }
 
-void log_start(common::TextOut& log, const common::ClockReading& clock) {
-  log.rec();
-  log.rec("Starting Tessik");
-  log.rec("Version ", kVRSN, " ", kBLDATE);
-  common::log_date_time(log, clock);
-}
-
-void banner(common::TextOut& con) {
-  con.rec();
-  con.rec("   Tessik: A simple utility for");
-  con.rec("    checking ASCII grid data and");
-  con.rec("      comparing the locations of");
-  con.rec("             no-data  cells");
-  utility::banner_tail(con, kVRSN, " ", kBLDATE);
+const common::ProgramTexts& texts() {
+  static const common::ProgramTexts t = [] {
+    const std::string v = std::string(kVRSN) + " " + std::string(kBLDATE);
+    common::ProgramTexts t = common::utility_init_texts();
+    t.log_name = "TessikLog.txt";
+    t.log_head = {"Starting Tessik", "Version " + v};
+    t.finished = "Tessik finished normally";
+    t.banner = {"",
+                "   Tessik: A simple utility for",
+                "    checking ASCII grid data and",
+                "      comparing the locations of",
+                "             no-data  cells",
+                "       Version " + v};
+    t.default_init = "tk_in.txt";
+    t.init_len = common::kNameLen;
+    return t;
+  }();
+  return t;
 }
 
 void allocate_grid(Grid& g, int32_t GRD) {
@@ -82,11 +84,11 @@ void compare_test_grid(common::Io& io, Tessik& t, int32_t K) {
 }  // namespace
 
 void read_init(common::Io& io, Tessik& t) {
-  utility::InitReader in{io, kUInit, t.init_name, kULog};
+  common::InitFile in(io, texts(), kUInit, kULog, t.init_name, t.label);
   in.begin();
-  in.labelled_values(t.label, t.N);
+  in.value_pair(t.N);
   if (t.N < 1) in.fail();  // no reference grid named
-  in.shape(t.label, t.rows, t.cols, t.GRD);
+  in.shape(t.rows, t.cols, t.GRD);
   t.names.allocate(t.N);
   in.line(t.label, common::kNameLen);
   in.log().rec(t.label);
@@ -144,10 +146,9 @@ int32_t compare_nodata(common::TextOut& log, const Grid& ref, const Grid& test,
 void tessik(common::Io& io, Tessik& t) {
   common::start_fp();
   t.start = common::read_clock();
-  utility::open_log(io, kULog, std::string(kLogName));
-  log_start(io.ch.out(kULog), t.start);
-  banner(io.con);
-  t.init_name = utility::open_init(io, kDefaultInit, common::kNameLen, kUInit, kULog);
+  common::open_log(io, texts(), kULog, t.start);
+  common::banner(io.con, texts());
+  t.init_name = common::open_init(io, texts(), kUInit, kULog).name;
   read_init(io, t);
   allocate_grid(t.ref, t.GRD);
   allocate_grid(t.test, t.GRD);
@@ -155,7 +156,7 @@ void tessik(common::Io& io, Tessik& t) {
   read_grid(io, t, t.ref, kURef, t.names(1));
   log_reference(io.ch.out(kULog), t.ref, t.names(1));
   for (int32_t K = 2; K <= t.N; ++K) compare_test_grid(io, t, K);
-  utility::log_end(io, kULog, "Tessik finished normally");
+  common::log_end(io, texts(), kULog);
   common::stop_normal();
 }
 

@@ -11,6 +11,8 @@
 #include "common/array1.h"
 #include "common/run.h"
 #include "tests/support/file_text.h"
+#include "tests/support/stop_of.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -68,13 +70,9 @@ TEST(common_array1, CountBeyondAvailableMemoryIsRefusedAtOnce) {
 }
 
 TEST(common_run, StopsThrow) {
-  try {
-    common::stop_error("-10");
-    FAIL();
-  } catch (const common::StopRun& s) {
-    EXPECT_EQ(s.code, "-10");
-    EXPECT_EQ(s.status, 1);
-  }
+  const common::StopRun s = test_support::stop_of([] { common::stop_error("-10"); });
+  EXPECT_EQ(s.code, "-10");
+  EXPECT_EQ(s.status, 1);
   EXPECT_THROW(common::stop_normal("0"), common::StopRun);
   EXPECT_THROW(common::runtime_error("x", "READ", "10"), common::StopRun);
 }
@@ -91,17 +89,16 @@ using test_support::file_text;
 // `console` is an extra shell redirection of the probe alone.
 ProbeRun probe(const std::string& mode, const std::string& input, const std::string& bad_txt = "",
                const std::string& then = "true", const std::string& console = "") {
-  char tmpl[] = "/tmp/common_probe_XXXXXX";
-  const std::string dir = mkdtemp(tmpl);
+  const test_support::TempDir tmp("common_probe_");
+  const std::string dir = tmp.path();
   std::ofstream(dir + "/stdin", std::ios::binary) << input;
   if (!bad_txt.empty()) std::ofstream(dir + "/bad.txt", std::ios::binary) << bad_txt;
   const std::string cmd = "cd '" + dir + "' && { '" COMMON_PROBE "' " + mode +
                           " " + console + "; status=$?; " + then + "; exit $status; } <stdin >stdout 2>stderr";
   const int raw = std::system(cmd.c_str());
   // A shell shows an end by signal s as status 128 + s; so does this.
-  ProbeRun r{WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw), file_text(dir + "/stdout"), file_text(dir + "/stderr"),
-        file_text(dir + "/log.txt")};
-  std::system(("rm -rf '" + dir + "'").c_str());
+  ProbeRun r{WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw), file_text(dir + "/stdout"),
+             file_text(dir + "/stderr"), file_text(dir + "/log.txt")};
   return r;
 }
 
@@ -183,8 +180,8 @@ TEST(common_run, ClosedConsoleIsNeverTakenByAFile) {
 
 TEST(common_run, ConsolePipeClosedByItsReaderIsAFailedWrite) {
   // The reader is gone before the first record: no silent end by SIGPIPE.
-  char tmpl[] = "/tmp/common_probe_XXXXXX";
-  const std::string dir = mkdtemp(tmpl);
+  const test_support::TempDir tmp("common_probe_");
+  const std::string dir = tmp.path();
   const std::string err_path = dir + "/stderr";
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
@@ -204,7 +201,6 @@ TEST(common_run, ConsolePipeClosedByItsReaderIsAFailedWrite) {
   EXPECT_EQ(WEXITSTATUS(raw), 255);
   EXPECT_EQ(file_text(err_path),
             "? Run-time error: write failed on stdout: Broken pipe\n? WRITE on channel *\n");
-  std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 TEST(common_run, FatalSignalKeepsBufferedOutput) {

@@ -2,7 +2,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -11,20 +10,12 @@
 #include "common/run.h"
 #include "common/textio.h"
 #include "tests/support/file_text.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
-struct TempDir {
-  std::string path;
-  TempDir() {
-    char tmpl[] = "/tmp/common_textio_XXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
-  std::string file(const std::string& name) const { return path + "/" + name; }
-};
-
 using test_support::file_text;
+using test_support::TempDir;
 
 TEST(common_textio, FileLinesAcrossReadChunks) {
   // Well over one read chunk, CRLF endings, a long line, no final line feed.
@@ -98,12 +89,12 @@ TEST(common_textio, OpenFailures) {
   TempDir d;
   common::TextIn in;
   EXPECT_FALSE(in.open(d.file("missing.txt")));
-  EXPECT_FALSE(in.open(d.path));  // a folder is not a text file
+  EXPECT_FALSE(in.open(d.path()));  // a folder is not a text file
   EXPECT_FALSE(in.is_open());
   common::TextOut out;
   EXPECT_FALSE(out.create(d.file("no/such/folder.txt")));
   EXPECT_FALSE(common::file_exists(d.file("missing.txt")));
-  EXPECT_TRUE(common::file_exists(d.path));
+  EXPECT_TRUE(common::file_exists(d.path()));
 }
 
 TEST(common_textio, OutputReplacesFileWithMode0664UnderUmask) {

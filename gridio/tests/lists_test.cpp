@@ -94,7 +94,7 @@ class ListBoundTest : public ListTest, public ::testing::WithParamInterface<Boun
 
 TEST_P(ListBoundTest, StopsWithTheArrayBoundMessageOnTheConsoleOnly) {
   const BoundCase& c = GetParam();
-  auto s = stopped([&] { ird(c.text, 2, c.LEN); });
+  auto s = stop_of([&] { ird(c.text, 2, c.LEN); });
   EXPECT_EQ(s.code, "");
   EXPECT_EQ(s.status, 1);
   EXPECT_EQ(console(), " Array bound <jmax> exceeded\n Press return/enter to quit.\n");
@@ -116,11 +116,11 @@ TEST_F(gridio_lists, ExactlyLenValuesAreAccepted) {
 
 TEST_F(gridio_lists, ARecordThatIsNotANumberIsAFatalInputError) {
   for (const char* text : {"-9999\n1\n0.5\n", "-9999\nx\n"}) {
-    auto s = stopped([&] { ird(text, 2); });
+    auto s = stop_of([&] { ird(text, 2); });
     EXPECT_EQ(s.status, 255) << text;
     io.ch.close(kGridChannel);
   }
-  auto s = stopped([&] { srd("-9999\n1\nabc\n", 2); });
+  auto s = stop_of([&] { srd("-9999\n1\nabc\n", 2); });
   EXPECT_EQ(s.status, 255);
 }
 

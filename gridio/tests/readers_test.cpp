@@ -317,7 +317,7 @@ const std::string kPause = " Press RETURN to exit\n";
 TEST_F(gridio_readers, MissingFileStopsWithMinusTen) {
   std::string name = path("none.asc");
   std::string field = name + std::string(255 - name.size(), ' ');
-  auto s = stopped([&] { srd(field); });
+  auto s = stop_of([&] { srd(field); });
   EXPECT_EQ(s.code, "-10");
   EXPECT_EQ(s.status, 1);
   std::string lines = report("*** Error opening input file ***", name,
@@ -329,7 +329,7 @@ TEST_F(gridio_readers, MissingFileStopsWithMinusTen) {
 TEST_F(gridio_readers, IntegerReaderShowsTheWholeNameFieldWhenTheOpenFails) {
   std::string name = path("none.asc");
   std::string field = name + std::string(255 - name.size(), ' ');
-  auto s = stopped([&] { ird(field); });
+  auto s = stop_of([&] { ird(field); });
   EXPECT_EQ(s.code, "-10");
   std::string lines = report("*** Error opening input file ***", field,
                              "Check file name and location");
@@ -361,9 +361,11 @@ TEST_P(CapacityTest, RefusedWithTheCapacityMessage) {
   std::string rows;
   for (int r = 0; r < std::min(c.nrows, 3); ++r) rows += std::string("1 2 3 4 5\n");
   std::string file = put("g.asc", esri(c.ncols, c.nrows, rows));
-  auto s = stopped([&] {
-    if (c.integer) ird(file, c.cap);
-    else srd(file, c.cap);
+  auto s = stop_of([&] {
+    if (c.integer)
+      ird(file, c.cap);
+    else
+      srd(file, c.cap);
   });
   EXPECT_EQ(s.code, c.code);
   EXPECT_EQ(s.status, 1);
@@ -401,7 +403,7 @@ TEST_F(gridio_readers, CountsOutsideTheIntegerRangeAreRefused) {
   for (const char* v : {"3e9", "NaN"}) {
     std::string file = put("g.asc", std::string("ncols ") + v + "\nnrows 1\na 0\nb 0\nc 0\nd 0\n1\n");
     io.kbd.open_text("\n");
-    auto s = stopped([&] { srd(file); });
+    auto s = stop_of([&] { srd(file); });
     EXPECT_EQ(s.status, 1) << v;
     EXPECT_NE(console().find(kGridTooBig), std::string::npos) << v;
   }
@@ -426,9 +428,11 @@ class BadInputTest : public ReaderTest, public ::testing::WithParamInterface<Bad
 TEST_P(BadInputTest, IsAFatalInputError) {
   const BadInputCase& c = GetParam();
   std::string file = put("g.asc", c.text);
-  auto s = stopped([&] {
-    if (c.integer) ird(file);
-    else srd(file);
+  auto s = stop_of([&] {
+    if (c.integer)
+      ird(file);
+    else
+      srd(file);
   });
   EXPECT_EQ(s.status, 255);
   EXPECT_EQ(log(), "");

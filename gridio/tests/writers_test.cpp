@@ -246,7 +246,7 @@ TEST_F(gridio_writers, IntegerWriterTestsNoDataInSinglePrecision) {
 
 TEST_F(gridio_writers, FolderThatDoesNotExistStopsWithABlankCode) {
   std::string name = field(path("missing/out.asc"));
-  auto s = stopped([&] {
+  auto s = stop_of([&] {
     ssvgrd(io, nullptr, 0, nullptr, 0, 0, kGridChannel, -9999, kParams, kLogChannel, name, TI,
            kEsriKeys);
   });
@@ -266,7 +266,7 @@ TEST_F(gridio_writers, MoreDataPositionsThanPackedValuesIsRefusedBeforeWriting) 
   std::string out = path("out.asc");
   std::string lines = " Number of data cells exceeds array size\n --> " + out +
                       "\n Check imax value in intialization file.\n";
-  auto s = stopped([&] {
+  auto s = stop_of([&] {
     ssvgrd(io, Z3.data(), 2, Z2.data(), 1, 3, kGridChannel, -9999, p, kLogChannel, out, TI,
            kEsriKeys);
   });
@@ -277,7 +277,7 @@ TEST_F(gridio_writers, MoreDataPositionsThanPackedValuesIsRefusedBeforeWriting) 
   EXPECT_FALSE(std::filesystem::exists(out));
 
   io.kbd.open_text("\n");
-  auto t = stopped([&] {
+  auto t = stop_of([&] {
     isvgrd(io, I3.data(), 2, Z2.data(), 1, 3, kGridChannel, -9999, -9999, 6, p, kLogChannel,
            out, TI, kEsriKeys);
   });

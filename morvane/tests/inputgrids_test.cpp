@@ -72,14 +72,12 @@ TEST_F(MorvaneInputGrids, ElevationWiderThanRowBufferIsRefused) {
 }
 
 TEST_F(MorvaneInputGrids, MissingElevationShowsWholeFieldOnConsoleOnly) {
-  try {
+  const common::StopRun s = test_support::stop_of([&] {
     srdgrd1(io, b, GRD, 4, NCOL, NROW, CELSIZ, NODAT, PF.data(), PF1.data(), CTR, IMAX, TEMP.data(),
             kUElev, common::pad("none.txt", common::kNameLen), PARAM, HEADER, cel.data(), kLog,
             MND);
-    FAIL() << "no stop";
-  } catch (const common::StopRun& s) {
-    EXPECT_EQ(s.code, "-10");
-  }
+  });
+  EXPECT_EQ(s.code, "-10");
   EXPECT_EQ(console_lines().at(1), " --> " + common::pad("none.txt", common::kNameLen));
   EXPECT_EQ(log_lines().at(1), " --> none.txt");
 }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "quendal/quendal.h"
-#include "tessik/tests/utility_fixture.h"
+#include "tests/support/utility_fixture.h"
 
 namespace {
 
@@ -140,7 +140,7 @@ TEST(quendal_init, FileEndingBeforeTheFactorStops) {
   quendal::Quendal q;
   q.init_name = "qd_in.txt";
   ASSERT_TRUE(s.io.ch.open_in(quendal::kUInit, dir.file("qd_in.txt")));
-  EXPECT_EQ(utility_test::stop_status([&] { quendal::read_init(s.io, q); }), 1);
+  EXPECT_EQ(test_support::stop_of([&] { quendal::read_init(s.io, q); }).status, 1);
   EXPECT_EQ(s.console(),
             " Error reading initialization file\n --> qd_in.txt\n"
             " Check file contents and organization\n Press RETURN to exit\n");

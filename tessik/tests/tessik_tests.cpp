@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "tessik/tessik.h"
-#include "tessik/tests/utility_fixture.h"
+#include "tests/support/utility_fixture.h"
 
 namespace {
 
@@ -160,7 +160,7 @@ TEST(tessik_init, RefusesBadFilesThroughTheReadErrorLines) {
     TempDir dir;
     Session run(dir, tessik::kULog);
     tessik::Tessik t;
-    EXPECT_EQ(utility_test::stop_status([&] { read_init_text(run, t, c.text); }), 1);
+    EXPECT_EQ(test_support::stop_of([&] { read_init_text(run, t, c.text); }).status, 1);
     const std::string lines = error_lines + c.detail;
     std::string log = run.log();
     ASSERT_GE(log.size(), lines.size());

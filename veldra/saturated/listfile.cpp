@@ -1,5 +1,6 @@
 #include "veldra/saturated/listfile.h"
 
+#include "common/fault.h"
 #include "common/ffwrite.h"
 #include "common/fixfmt.h"
 
@@ -16,10 +17,7 @@ void g_value(std::string& line, double v, int w, int d) {
 void open_list(common::Io& io, int U1, const std::string& name, const std::string& shown,
                std::string_view code) {
   if (io.ch.open_out(U1, std::string(common::rtrim(name)))) return;
-  common::fatal(io,
-                {common::rec("Error opening output file"), common::rec("--> ", shown),
-                 common::rec("Check file path and status")},
-                -1, "Press RETURN to exit", code);
+  common::output_open_fault(io, shown, {.code = code});
 }
 
 void write_list_titles(common::TextOut& out, std::string_view second, const std::string& time_line,

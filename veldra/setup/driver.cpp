@@ -28,27 +28,9 @@ void set_clock(VeldraRun& r, const common::ClockReading& c) {
   r.TIME = c.time.substr(0, 2) + c.time.substr(3, 2) + c.time.substr(6, 2) + ".000";
 }
 
-void banner(common::TextOut& con, const VeldraRun& r) {
-  con.rec();
-  con.rec("VELDRA: Rainfall infiltration, pore-water pressure");
-  con.rec("and factor of safety of shallow slopes,");
-  con.rec("               computed cell by cell over a terrain grid");
-  con.rec("       Version ", r.VRSN, ", ", r.BLDATE);
-  con.rec(std::string(41, '-'));
-  con.rec();
-}
-
 void open_log(VeldraRun& r, const common::ClockReading& c) {
-  r.OUTFIL = common::pad("VeldraLog.txt", common::kNameLen);
-  if (!r.io.ch.open_out(kULog, trimmed(r.OUTFIL)))
-    common::fatal(r.io,
-                  {rec("Error opening output file"), rec("--> ", r.OUTFIL),
-                   rec("Check file path and status")},
-                  -1, "Press RETURN to exit", "410");
-  common::TextOut& log = r.io.ch.out(kULog);
-  log.rec();
-  log.rec("Starting VELDRA ", r.VRSN, " ", r.BLDATE);
-  common::log_date_time(log, c);
+  r.OUTFIL = common::pad(veldra_texts().log_name, common::kNameLen);
+  common::open_log(r.io, veldra_texts(), kULog, c);
 }
 
 // Sizes come from the initialization file: a negative count gives an empty
@@ -136,9 +118,9 @@ void start_run(VeldraRun& r) {
   r.U = ChannelTable();
   r.model.PI = kPI;
   r.model.DG2RAD = kDG2RAD;
-  r.VRSN = "1.0.0.1";
-  r.BLDATE = "26 Dec 2026";
-  banner(r.io.con, r);
+  r.VRSN = kVRSN;
+  r.BLDATE = kBLDATE;
+  common::banner(r.io.con, veldra_texts());
   open_log(r, c);
 }
 
@@ -194,12 +176,7 @@ void allocate_result_arrays(VeldraRun& r) {
 
 void end_run(VeldraRun& r) {
   r.io.con.rec("VELDRA finished!");
-  common::TextOut& log = r.io.ch.out(kULog);
-  log.rec("VELDRA finished normally");
-  const common::ClockReading c = common::read_clock();
-  set_clock(r, c);
-  common::log_date_time(log, c);
-  r.io.ch.close(kULog);
+  set_clock(r, common::log_end(r.io, veldra_texts(), kULog));
   common::stop_normal("0");
 }
 

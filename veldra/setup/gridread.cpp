@@ -1,5 +1,6 @@
 #include "veldra/setup/gridread.h"
 
+#include "common/fault.h"
 #include "common/ffwrite.h"
 #include "common/textio.h"
 #include "veldra/setup/filenames.h"

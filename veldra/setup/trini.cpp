@@ -4,8 +4,8 @@
 
 #include "common/ffwrite.h"
 #include "common/run.h"
+#include "common/start.h"
 #include "common/textio.h"
-#include "veldra/setup/filenames.h"
 
 namespace veldra {
 
@@ -17,61 +17,53 @@ using common::rec;
 constexpr const char* k420 = "420";
 constexpr const char* k421 = "421";
 
-// One reading of the file: the record counter and the channels.
+// One reading of the file: the shared reader with the stop code of each record.
 struct IniReader {
   VeldraRun& r;
-  int ULOG;
-  int UINI;
-  int32_t LINCT = 1;
+  common::InitFile f;
 
-  common::TextIn& in() { return r.io.ch.in(UINI); }
-  common::TextOut& log() { return r.io.ch.out(ULOG); }
-  std::string& HEADING() { return r.files.HEADING; }
+  common::TextIn& in() { return f.in(); }
+  common::TextOut& log() { return f.log(); }
+  std::string& HEADING() { return f.heading; }
 
+  // The stop code (and, for a rainfall-file record, its note) of the next fault.
+  void use(const char* code) {
+    f.code = code;
+    f.more.clear();
+    if (std::string_view(code) == k421)
+      f.more = {rec("Number of file names/place holders for rainfall data"),
+                rec("must equal nper.  List each on a separate line.")};
+  }
   [[noreturn]] void fail(const char* code) {
-    const std::string where = rec("--> ", common::rtrim(r.files.INIT), "at line ", LINCT);
-    if (std::string(code) == k421)
-      common::fatal(r.io,
-                    {rec("Error reading initialization file"), where,
-                     rec("Check file contents and organization"),
-                     rec("Number of file names/place holders for rainfall data"),
-                     rec("must equal nper.  List each on a separate line.")},
-                    ULOG, "Press RETURN to exit", code);
-    common::fatal(r.io,
-                  {rec("Error reading initialization file"), where,
-                   rec("Check file contents and organization")},
-                  ULOG, "Press RETURN to exit", code);
+    use(code);
+    f.fail();
   }
 
   // A record read, refused when it failed or its values are out of range.
   void accept(ReadStatus st, const char* code, bool valid = true) {
-    if (st != ReadStatus::ok || !valid) fail(code);
-    ++LINCT;
+    use(code);
+    f.accept(st, valid);
   }
 
   void line(std::string& s, size_t len, const char* code) {
-    accept(common::read_line(in(), common::Field{s, len}), code);
+    use(code);
+    f.line(s, len);
   }
   void heading(const char* code) { line(HEADING(), common::kNameLen, code); }
 
   // A heading and a file name (or other whole-line text), echoed as a pair.
   void text_pair(std::string& s, size_t len, const char* code) {
-    heading(code);
-    line(s, len, code);
-    log().rec(HEADING());
-    log().rec(s);
+    use(code);
+    f.text_pair(s, len);
   }
 
   // A heading and a one-item free record, echoed as a pair.
   template <class T>
   void value_pair(T& v, const char* code) {
-    heading(code);
-    accept(common::read_list(in(), v), code);
-    log().rec(HEADING());
-    log().rec(v);
+    use(code);
+    f.value_pair(v);
   }
 
-  // One free-format read of v(1..n); a read of no items still takes one record.
   void list(Array1<float>& v, int32_t n, const char* code) {
     if (n < 1) {
       std::string skipped;
@@ -99,30 +91,6 @@ struct IniReader {
     echo_list(v, n);
   }
 };
-
-void open_file(VeldraRun& r, int ULOG, int UINI) {
-  common::Io& io = r.io;
-  r.files.INIT = common::pad("vd_in.txt", common::kNameLen);
-  r.in.ANS = common::file_exists("vd_in.txt");
-  if (r.in.ANS) {
-    if (io.ch.open_in(UINI, "vd_in.txt")) io.con.rec("Opening default initialization file");
-  } else {
-    io.con.rec("Cannot locate default initialization file, <vd_in.txt>");
-    io.con.rec("Type name of initialization file and");
-    io.con.rec("press RETURN to continue");
-    const ReadStatus st =
-        common::read_console_line(io, common::Field{r.files.INIT, common::kNameLen});
-    if (st != ReadStatus::ok) common::read_failed(io.kbd, st, "*");
-  }
-  const std::string name = trimmed(r.files.INIT);
-  if (!io.ch.in(UINI).is_open() && !io.ch.open_in(UINI, name))
-    common::fatal(io,
-                  {rec("*** Error opening intialization file ***"), rec("--> ", name),
-                   rec("Check file location and name")},
-                  ULOG, "Press RETURN to exit", "201");
-  io.ch.out(ULOG).rec("initialization file -->", r.files.INIT);
-  io.ch.out(ULOG).rec("-- LISTING OF INITIALIZATION FILE --");
-}
 
 void read_counts(IniReader& f) {
   INPUT_VARS& in = f.r.in;
@@ -276,10 +244,7 @@ void read_model_switches(IniReader& f) {
 
 void closing_notes(IniReader& f) {
   VeldraRun& r = f.r;
-  f.log().rec("-- END OF INITIALIZATION DATA --");
-  f.log().rec();
-  f.log().rec(r.files.TITLE);
-  f.log().rec();
+  f.f.end(&r.files.TITLE);
   for (int32_t IZ = 1; IZ <= r.in.NZON; ++IZ) {
     if (!r.in.UNSAT(IZ) || !(r.in.ALP(IZ) >= 0)) continue;
     report(f, {rec("******** Zone ", IZ, " *********"), rec("Using unsaturated infiltration model."),
@@ -291,9 +256,39 @@ void closing_notes(IniReader& f) {
 
 }  // namespace
 
+const common::ProgramTexts& veldra_texts() {
+  const std::string v(kVRSN), d(kBLDATE);
+  static const common::ProgramTexts t{
+      .log_name = "VeldraLog.txt",
+      .log_fault_code = "410",
+      .log_head = {"Starting VELDRA " + v + " " + d},
+      .finished = "VELDRA finished normally",
+      .banner = {"", "VELDRA: Rainfall infiltration, pore-water pressure",
+                 "and factor of safety of shallow slopes,",
+                 "               computed cell by cell over a terrain grid",
+                 "       Version " + v + ", " + d},
+      .default_init = "vd_in.txt",
+      .missing_init = "Cannot locate default initialization file, <vd_in.txt>",
+      .opened_default = "Opening default initialization file",
+      .open_fault = {"*** Error opening intialization file ***", "Check file location and name"},
+      .open_fault_trimmed = true,
+      .open_fault_log = common::OpenFaultLog::same,
+      .open_code = "201",
+      .read_fault = {"Error reading initialization file", "Check file contents and organization"},
+      .read_fault_logged = true,
+      .read_fault_line_no = true,
+      .listing_key = "initialization file -->",
+      .listing_begin = "-- LISTING OF INITIALIZATION FILE --",
+      .listing_end = "-- END OF INITIALIZATION DATA --"};
+  return t;
+}
+
 void trini(VeldraRun& r, int ULOG, int UINI, float DG2RAD) {
-  open_file(r, ULOG, UINI);
-  IniReader f{r, ULOG, UINI};
+  common::InitName n = common::open_init(r.io, veldra_texts(), UINI, ULOG);
+  r.files.INIT = std::move(n.name);
+  r.in.ANS = n.found_default;
+  IniReader f{r, {r.io, veldra_texts(), UINI, ULOG, r.files.INIT, r.files.HEADING}};
+  f.f.begin();
   read_counts(f);
   read_uniform_values(f, DG2RAD);
   read_zones(f, DG2RAD);
@@ -301,7 +296,6 @@ void trini(VeldraRun& r, int ULOG, int UINI, float DG2RAD) {
   read_file_names(f);
   read_output_switches(f);
   read_model_switches(f);
-  r.io.ch.close(UINI);
   closing_notes(f);
 }
 

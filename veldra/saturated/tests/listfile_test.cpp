@@ -5,6 +5,7 @@
 
 #include "common/run.h"
 #include "satfixture.h"
+#include "tests/support/stop_of.h"
 #include "veldra/saturated/listfile.h"
 #include "veldra/saturated/saturated.h"
 
@@ -117,17 +118,15 @@ TEST(veldra_saturated_listfile, OpenFailureStopsWithRoutineCode) {
     CellCase s = small_case(-2);
     SatRun run(s, "lf5");
     const std::string name = run.path("missing/list.txt");
-    try {
+    const common::StopRun stop = test_support::stop_of([&] {
       int32_t NCCS = 0;
       if (c.finite)
         veldra::brenik(run.r, 2, 12, name, veldra::kULog, NCCS);
       else
         veldra::pelland(run.r, 2, 12, name, veldra::kULog);
-      ADD_FAILURE() << "no stop";
-    } catch (const common::StopRun& stop) {
-      EXPECT_EQ(stop.code, c.code);
-      EXPECT_EQ(stop.status, 1);
-    }
+    });
+    EXPECT_EQ(stop.code, c.code);
+    EXPECT_EQ(stop.status, 1);
     const std::string con = run.text("console.txt");
     EXPECT_NE(con.find(" Error opening output file\n --> " + common::pad(name, 255) +
                        "\n Check file path and status\n Press RETURN to exit\n"),
@@ -144,12 +143,10 @@ TEST(veldra_saturated_listfile, DriverOpenFailureHasBlankCodeAndTrimmedName) {
   SatRun run(s, "lf6");
   run.r.files.FOLDER = common::pad(run.path("nowhere/"), 224);
   int32_t NCCS = 0;
-  try {
+  const common::StopRun stop = test_support::stop_of([&] {
     veldra::satfin(run.r, 2, veldra::kULog, 12, NCCS, common::pad("VDlist_z_p_fs_", 18));
-    ADD_FAILURE() << "no stop";
-  } catch (const common::StopRun& stop) {
-    EXPECT_EQ(stop.code, " ");
-  }
+  });
+  EXPECT_EQ(stop.code, " ");
   const std::string con = run.text("console.txt");
   EXPECT_NE(con.find(" --> " + run.path("nowhere/VDlist_z_p_fs_.txt") + "\n"), std::string::npos) << con;
 }

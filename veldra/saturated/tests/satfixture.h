@@ -9,10 +9,9 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
-#include "veldra/setup/records.h"
 #include "tests/support/file_text.h"
+#include "tests/support/temp_dir.h"
+#include "veldra/setup/records.h"
 
 namespace sattest {
 
@@ -41,19 +40,13 @@ inline float rad(float deg) {
 
 class SatRun {
  public:
-  explicit SatRun(const CellCase& s, const std::string& tag) : s_(s) {
-    dir_ = fs::temp_directory_path() / ("satt_" + tag + "_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
+  explicit SatRun(const CellCase& s, const std::string& tag) : dir_("satt_" + tag + "_"), s_(s) {
     fill();
-    r.io.con.create((dir_ / "console.txt").string());
+    r.io.con.create(path("console.txt"));
     r.io.kbd.open_text("\n");
-    r.io.ch.open_out(veldra::kULog, (dir_ / "log.txt").string());
+    r.io.ch.open_out(veldra::kULog, path("log.txt"));
   }
-  ~SatRun() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string path(const std::string& name) const { return dir_.file(name); }
   // Flushes and closes what the run wrote, then returns a file's text.
   std::string text(const std::string& name) {
     r.io.con.close();
@@ -66,8 +59,8 @@ class SatRun {
 
  private:
   void fill();
+  test_support::TempDir dir_;
   CellCase s_;
-  fs::path dir_;
 };
 
 inline void SatRun::fill() {

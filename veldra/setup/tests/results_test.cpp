@@ -9,8 +9,7 @@
 #include <memory>
 #include <vector>
 
-namespace veldra_test {   // defined in tsteps_test.cpp
-std::string make_temp_dir();
+namespace veldra_test {  // defined in tsteps_test.cpp
 void capture_io(veldra::VeldraRun& r, const std::string& dir);
 std::string console_text(veldra::VeldraRun& r, const std::string& dir);
 std::string log_text(veldra::VeldraRun& r, const std::string& dir);
@@ -64,7 +63,8 @@ const char* kRealHeader =
 bool exists(const std::string& path) { return std::filesystem::exists(path); }
 
 TEST(ResultsGrids, PerOutputTimeGridsByTheirSwitches) {
-  const std::string dir = make_temp_dir();
+  const test_support::TempDir tmp("veldra_rc_");
+  const std::string dir = tmp.path() + "/";
   auto r = small_run(dir);
   r->in.NOUT = 2;
   r->in.OUTP[3] = true;
@@ -94,7 +94,8 @@ TEST(ResultsGrids, PerOutputTimeGridsByTheirSwitches) {
 }
 
 TEST(ResultsGrids, CoupledRunBasalFluxAndNonConvergence) {
-  const std::string dir = make_temp_dir();
+  const test_support::TempDir tmp("veldra_rc_");
+  const std::string dir = tmp.path() + "/";
   auto r = small_run(dir);
   r->in.NOUT = 1;
   r->in.UNSAT0 = true;
@@ -124,7 +125,8 @@ TEST(ResultsGrids, CoupledRunBasalFluxAndNonConvergence) {
 }
 
 TEST(ResultsGrids, NonConvergenceHeaderUnchangedWithoutANoDataKey) {
-  const std::string dir = make_temp_dir();
+  const test_support::TempDir tmp("veldra_rc_");
+  const std::string dir = tmp.path() + "/";
   auto r = small_run(dir);
   r->in.NOUT = 1;
   r->NCCS = 1;
@@ -145,20 +147,17 @@ TEST(ResultsGrids, NonConvergenceHeaderUnchangedWithoutANoDataKey) {
 }
 
 TEST(ResultsGrids, MissingFolderStopsInTheWriter) {
-  const std::string dir = make_temp_dir();
+  const test_support::TempDir tmp("veldra_rc_");
+  const std::string dir = tmp.path() + "/";
   auto r = small_run(dir);
   r->in.NOUT = 1;
   r->in.OUTP[3] = true;
   set_slots(r->grids.FSMIN, {1, 1, 1, 1});
   r->files.FOLDER = common::pad(dir + "nosuch/", 224);
   const std::string name = common::pad(dir + "nosuch/VDfs_min_s_1.txt", 255);
-  try {
-    veldra::write_results(*r);
-    ADD_FAILURE() << "no stop";
-  } catch (const common::StopRun& s) {
-    EXPECT_EQ(s.code, "");
-    EXPECT_EQ(s.status, 1);
-  }
+  const common::StopRun s = setup_test::stop_of([&] { veldra::write_results(*r); });
+  EXPECT_EQ(s.code, "");
+  EXPECT_EQ(s.status, 1);
   const std::string lines =
       " Error opening output file\n --> " + name + "\n Check file name and status\n";
   EXPECT_EQ(console_text(*r, dir), " Saving results\n" + lines + " Press RETURN to exit\n");

@@ -3,12 +3,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <array>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -16,15 +14,18 @@
 #include <vector>
 
 #include "common/run.h"
+#include "tests/support/file_text.h"
+#include "tests/support/stop_of.h"
+#include "tests/support/temp_dir.h"
 #include "veldra/setup/driver.h"
 #include "veldra/setup/records.h"
 #include "veldra/setup/steady.h"
 #include "veldra/setup/trini.h"
-#include "tests/support/file_text.h"
 
 namespace setup_test {
 
 using test_support::file_text;
+using test_support::stop_of;
 
 inline void write_text(const std::string& path, const std::string& text) {
   std::ofstream f(path, std::ios::binary);
@@ -49,31 +50,14 @@ inline std::string join(const std::vector<std::string>& lines) {
   return s;
 }
 
-// The stop a call ends with; a call that returns is a failure.
-inline common::StopRun stop_of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (common::StopRun& s) {
-    return s;
-  }
-  ADD_FAILURE() << "the call did not stop the run";
-  return common::StopRun{};
-}
-
 // Each test runs in a fresh working folder.
 class SetupDir : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = std::filesystem::temp_directory_path().string() + "/veldra_setup_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
     old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
+    std::filesystem::current_path(dir_.path());
   }
-  void TearDown() override {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { std::filesystem::current_path(old_); }
 
   // A run whose console goes to console.txt, reads `console_input`, and logs
   // to VeldraLog.txt (open, as the driver leaves it before the set-up).
@@ -107,7 +91,8 @@ class SetupDir : public ::testing::Test {
   }
 
  private:
-  std::filesystem::path dir_, old_;
+  test_support::TempDir dir_{"veldra_setup_"};
+  std::filesystem::path old_;
 };
 
 // A real or integer grid file with the usual header; `rows` holds the data lines.

@@ -5,7 +5,6 @@
 #include "setup_fixture.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <bit>
 #include <cmath>
@@ -15,12 +14,6 @@
 #include <vector>
 
 namespace veldra_test {
-
-std::string make_temp_dir() {
-  std::string tmpl = ::testing::TempDir() + "veldra_rc_XXXXXX";
-  char* made = mkdtemp(tmpl.data());
-  return made ? std::string(made) + "/" : std::string();
-}
 
 void capture_io(veldra::VeldraRun& r, const std::string& dir) {
   r.io.con.create(dir + "console.txt");
@@ -175,7 +168,8 @@ TEST(TstepsOutputTimes, StepTimesAreARunningSum) {
       {{0, 1}, 1, 10, 0.1f, {2, 0.1f, true}},     // 0.1f is not the double 0.1
       {{0, 100}, 100, 30, 90, {28, 90, true}},    // the sum reaches 89.99999999999999, 27 x TINC is 90
   };
-  const std::string dir = make_temp_dir();
+  const test_support::TempDir tmp("veldra_rc_");
+  const std::string dir = tmp.path() + "/";
   for (const AssignCase& c : cases) expect_assigned(c, dir);
   // The warning stands before the row of the moved time.
   auto r = make_run({0, 100}, 100, 30, {90});
@@ -207,12 +201,14 @@ TEST(TstepsOutputTimes, TestsInTheirStatedOrderWithNaNAndInfinities) {
       {{0, 10}, inf, 1, 5, {1, 0, true}},
       {{0, 10}, inf, 1, inf, {3, inf, false}},
   };
-  const std::string dir = make_temp_dir();
+  const test_support::TempDir tmp("veldra_rc_");
+  const std::string dir = tmp.path() + "/";
   for (const AssignCase& c : cases) expect_assigned(c, dir);
 }
 
 TEST(TstepsOutputTimes, TableRowsWarningsAndSteps) {
-  const std::string dir = make_temp_dir();
+  const test_support::TempDir tmp("veldra_rc_");
+  const std::string dir = tmp.path() + "/";
   // T = 8 in 4 steps of 2: on a step, inside a step, at and past T, negative.
   auto r = make_run({0, 8}, 8, 4, {0, 2, 3, 6, 8, 9, -1});
   const std::string warn = kMovedWarning;
@@ -237,7 +233,8 @@ TEST(TstepsOutputTimes, TableRowsWarningsAndSteps) {
 // and every other output time of the step receives the same results.
 TEST(TstepsOutputTimes, OutputTimesSharingAStepGetItsResults) {
   auto r = make_run({0, 8}, 8, 4, {2, 3, 8, 9, 12, -1});
-  output_time_log(*r, make_temp_dir());
+  const test_support::TempDir tmp("veldra_rc_");
+  output_time_log(*r, tmp.path() + "/");
   veldra::GRIDS& g = r->grids;
   const int32_t IMAX = r->in.IMAX, NOUT = r->in.NOUT;
   for (auto* a : {&g.FSMIN, &g.ZFMIN, &g.PMIN}) a->allocate(int64_t{IMAX} * NOUT, 0.0f);
@@ -266,12 +263,14 @@ TEST(TstepsOutputTimes, OutputTimesSharingAStepGetItsResults) {
 
 TEST(TstepsOutputTimes, NoWarningWithoutAMovedTime) {
   auto r = make_run({0, 3600}, 7200, 2, {3600, 7200});
-  EXPECT_EQ(output_time_log(*r, make_temp_dir()),
+  const test_support::TempDir tmp("veldra_rc_");
+  EXPECT_EQ(output_time_log(*r, tmp.path() + "/"),
             std::string(kTableHead) + "  1  3  3600.00\n  2  5  7200.00\n");
 }
 
 TEST(TstepsOutputTimes, NoStepsAssignsNothing) {
-  const std::string dir = make_temp_dir();
+  const test_support::TempDir tmp("veldra_rc_");
+  const std::string dir = tmp.path() + "/";
   auto r = make_run({10}, 5, 1, {0, 7});
   EXPECT_EQ(output_time_log(*r, dir),
             std::string(kTableHead) + "  1  0  0.000000\n  2  0  7.00000\n");
@@ -287,7 +286,8 @@ TEST(TstepsOutputTimes, NoStepsAssignsNothing) {
 }
 
 TEST(TstepsSetUp, StepArraysAndConstants) {
-  const std::string dir = make_temp_dir();
+  const test_support::TempDir tmp("veldra_rc_");
+  const std::string dir = tmp.path() + "/";
   for (bool basal : {false, true}) {
     auto r = make_run({0, 10, 20}, 30, 2);
     capture_io(*r, dir);
@@ -339,7 +339,8 @@ TEST(TstepsModelChoice, EntryConsoleLinesAndMMAX) {
       {false, 1, 2, 1, E::satfin, " Calling multistep saturated finite-depth model\n", 1},
       {false, 4, 1, 30, E::satfin, " Calling multistep saturated finite-depth model\n", 30},
   };
-  const std::string dir = make_temp_dir();
+  const test_support::TempDir tmp("veldra_rc_");
+  const std::string dir = tmp.path() + "/";
   for (const Case& c : cases) {
     auto r = make_run({0, 10}, 10, c.TX);
     capture_io(*r, dir);
@@ -358,7 +359,8 @@ TEST(TstepsModelChoice, EntryConsoleLinesAndMMAX) {
 }
 
 TEST(TstepsModelChoice, CoupledSetUpInSinglePrecision) {
-  const std::string dir = make_temp_dir();
+  const test_support::TempDir tmp("veldra_rc_");
+  const std::string dir = tmp.path() + "/";
   auto r = make_run({0, 10}, 10, 1);
   capture_io(*r, dir);
   r->in.UNSAT0 = true;
@@ -389,7 +391,8 @@ TEST(TstepsModelChoice, SingleTimeListFileName) {
   const Case cases[] = {{"out/", "t", "out/VDlist_z_p_fs_t.txt"},
                         {"", "", "VDlist_z_p_fs_.txt"},
                         {"my out/", "a b", "my out/VDlist_z_p_fs_a b.txt"}};
-  const std::string dir = make_temp_dir();
+  const test_support::TempDir tmp("veldra_rc_");
+  const std::string dir = tmp.path() + "/";
   for (const Case& c : cases) {
     auto r = make_run({0, 10}, 10, 1);
     capture_io(*r, dir);

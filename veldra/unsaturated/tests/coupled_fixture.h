@@ -4,17 +4,15 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "veldra/setup/records.h"
 #include "tests/support/file_text.h"
+#include "tests/support/temp_dir.h"
+#include "veldra/setup/records.h"
 
 namespace coupled_test {
 
@@ -40,14 +38,10 @@ struct Params {
 class CoupledRun {
  public:
   explicit CoupledRun(const Params& p) : p_(p) {
-    std::string tmpl = std::filesystem::temp_directory_path().string() + "/veldra_uns_XXXXXX";
-    if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp");
-    dir = tmpl;
     r.io.con.create(dir + "/console.txt");
     r.io.ch.open_out(veldra::kULog, dir + "/log.txt");
     build();
   }
-  ~CoupledRun() { std::filesystem::remove_all(dir); }
   CoupledRun(const CoupledRun&) = delete;
   CoupledRun& operator=(const CoupledRun&) = delete;
 
@@ -68,8 +62,10 @@ class CoupledRun {
     return z;
   }
 
+  // The folder goes last, after the run has closed its files there.
+  test_support::TempDir tmp{"veldra_uns_"};
+  const std::string dir = tmp.path();
   veldra::VeldraRun r;
-  std::string dir;
 
  private:
   void build() {

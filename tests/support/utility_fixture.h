@@ -3,35 +3,18 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "common/run.h"
 #include "tests/support/file_text.h"
+#include "tests/support/stop_of.h"
+#include "tests/support/temp_dir.h"
 
 namespace utility_test {
 
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "utilXXXXXX").string();
-    path_ = mkdtemp(tmpl.data());
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-  void write(const std::string& name, const std::string& text) const {
-    std::ofstream(file(name), std::ios::binary) << text;
-  }
-
- private:
-  std::filesystem::path path_;
-};
-
 using test_support::file_text;
+using test_support::TempDir;
 
 // A run context in `dir`: console to "console.txt", log on channel log_u to
 // "log.txt", keyboard input `keys`.
@@ -54,17 +37,5 @@ struct Session {
     return file_text(dir.file("console.txt"));
   }
 };
-
-// Runs f, which must stop the run; returns the exit status of that stop.
-template <class F>
-int stop_status(F&& f) {
-  try {
-    f();
-  } catch (const common::StopRun& s) {
-    return s.status;
-  }
-  ADD_FAILURE() << "the run did not stop";
-  return -1;
-}
 
 }  // namespace utility_test

@@ -121,16 +121,15 @@ bool code_is_written(std::string_view code) {
   return code.size() > 1 || (code.size() == 1 && code[0] != ' ');
 }
 
-std::string veldra_diagnostic(std::string_view program) {
-  std::string p(program);
-  return "? " + p + ": diagnostic report\n? " + p +
-         ": the run was ended by the fatal run-time error above; results not yet written are lost\n";
-}
-
 }  // namespace
 
-int run_program(Io& io, const std::function<void()>& body, std::string_view program,
-                bool veldra_report) {
+std::string diagnostic_report(std::string_view program, std::string_view cause) {
+  const std::string p(program);
+  return "? " + p + ": diagnostic report\n? " + p + ": the run was ended by " + std::string(cause) +
+         "; results not yet written are lost\n";
+}
+
+int run_program(Io& io, const std::function<void()>& body, std::string_view fatal_report) {
   StopRun end{"", 0, ""};
   try {
     body();
@@ -150,7 +149,7 @@ int run_program(Io& io, const std::function<void()>& body, std::string_view prog
   }
   if (end.status == 255) {
     write_stderr(end.report);
-    if (veldra_report) write_stderr(veldra_diagnostic(program));
+    write_stderr(fatal_report);
   } else if (code_is_written(end.code)) {
     write_stderr(end.code + "\n");
   }

@@ -75,6 +75,9 @@ void pause(Io& io, std::string_view prompt);
 // Each line (already a full record) to the console, then the same lines to
 // `log` unless it is null.
 void console_and_log(Io& io, std::span<const std::string> lines, TextOut* log);
+inline void console_and_log(Io& io, std::initializer_list<std::string> lines, TextOut* log) {
+  console_and_log(io, std::span<const std::string>(lines.begin(), lines.size()), log);
+}
 
 // The usual fatal message: each line (already a full record) to the console,
 // then to the log channel when log_u >= 0 and open, then pause with `prompt`,
@@ -96,17 +99,26 @@ ClockReading read_clock();
 void log_date_time(TextOut& log, const ClockReading& c, std::string_view date_key = "Date ",
                    std::string_view time_key = "Time ");
 
+// The "? " lines of a diagnostic report: they name `program` and say that
+// `cause` ended the run, so that results not yet written are lost.
+std::string diagnostic_report(std::string_view program, std::string_view cause);
+
 // Runs a program body: catches StopRun, closes all channels, writes the stop
-// code to stderr, returns the exit status.  With veldra_report the fatal run-time
-// error path also writes the diagnostic report ("? " lines naming `program`).
-int run_program(Io& io, const std::function<void()>& body, std::string_view program,
-                bool veldra_report = false);
+// code to stderr, returns the exit status.  After a fatal run-time error's own
+// "? " lines it writes `fatal_report` (the program's own lines, if any).
+int run_program(Io& io, const std::function<void()>& body, std::string_view fatal_report = "");
+
+// The diagnostic report a program writes after its fatal run-time errors.
+inline std::string run_time_error_report(std::string_view program) {
+  return diagnostic_report(program, "the fatal run-time error above");
+}
 
 // Fatal signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) write out the
-// pending output of every open file, then "? " lines naming `program` on
-// stderr, and exit 255.  SIGINT, SIGTERM and SIGHUP do the same and then end
-// the process by the signal's default action.  SIGPIPE is ignored: a closed
-// console pipe is a failed write (a fatal run-time error).
+// pending output of every open file, then the signal and the diagnostic
+// report naming `program` on stderr, and exit 255.  SIGINT, SIGTERM and
+// SIGHUP do the same and then end the process by the signal's default
+// action.  SIGPIPE is ignored: a closed console pipe is a failed write (a
+// fatal run-time error).
 void install_fatal_signal_report(const char* program);
 
 // 32-bit truncation toward zero that is never undefined: ok=false (and INT32_MIN)

@@ -2,6 +2,8 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <string>
+
 #include "common/pending.h"
 #include "common/run.h"
 
@@ -11,9 +13,9 @@ namespace {
 
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-// A signal handler can reach only static storage; this holds the program name
+// A signal handler can reach only static storage; this holds the report lines
 // written by install_fatal_signal_report and read by the handler alone.
-char g_program[64];
+char g_report[512];
 // Set while the handler writes out pending file output: a second fault there
 // (a damaged buffer) must still end with the report, not loop or die silently.
 volatile sig_atomic_t g_flushing = 0;
@@ -46,11 +48,8 @@ void report(int sig) {
   }
   put("? Program received signal ");
   put(signal_name(sig));
-  put("\n? ");
-  put(g_program);
-  put(": diagnostic report\n? ");
-  put(g_program);
-  put(": the run was ended by this signal; results not yet written are lost\n");
+  put("\n");
+  put(g_report);
 }
 
 extern "C" void on_fatal_signal(int sig) {
@@ -91,7 +90,8 @@ HoldStopSignals::~HoldStopSignals() { sigprocmask(SIG_SETMASK, &old_, nullptr); 
 }  // namespace detail
 
 void install_fatal_signal_report(const char* program) {
-  strncpy(g_program, program, sizeof g_program - 1);
+  const std::string lines = diagnostic_report(program, "this signal");
+  strncpy(g_report, lines.c_str(), sizeof g_report - 1);
   // Its own stack, so that a stack overflow is reported too.
   static char alt_stack[1 << 16];
   stack_t ss{};

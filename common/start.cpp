@@ -22,7 +22,7 @@ ProgramTexts utility_init_texts() {
 void open_log(Io& io, const ProgramTexts& t, int log_u, const ClockReading& start) {
   const std::string name(t.log_name);
   if (!io.ch.open_out(log_u, name))
-    output_open_fault(io, pad(name, 255), {.code = t.log_fault_code});
+    output_open_fault(io, pad(name, kNameLen), {.code = t.log_fault_code});
   TextOut& log = io.ch.out(log_u);
   log.rec();
   for (const auto& l : t.log_head) log.rec(l);
@@ -109,7 +109,7 @@ void InitFile::accept(ReadStatus st, bool valid) {
 void InitFile::line(std::string& text, size_t len) { accept(read_line(in(), Field{text, len})); }
 
 void InitFile::text_pair(std::string& text, size_t len) {
-  line(heading, kHeadingLen);
+  line(heading, kNameLen);
   line(text, len);
   log().rec(heading);
   log().rec(text);

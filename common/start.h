@@ -36,7 +36,7 @@ struct ProgramTexts {
   std::vector<std::string> banner{};
   // The initialization file
   std::string_view default_init{};
-  size_t init_len = 255;              // name field
+  size_t init_len = kNameLen;         // name field
   std::string_view missing_init{};    // first line of the prompt for another name
   std::string_view opened_default{};  // console line when the default file opens ("": none)
   FaultText open_fault{};
@@ -97,8 +97,6 @@ struct InitFile {
   std::string_view code = "";     // stop code of a read fault
   std::vector<std::string> more;  // lines after the read fault's hint
 
-  static constexpr size_t kHeadingLen = 255;
-
   // The listing's first lines in the log.
   void begin();
   // The listing's last lines (and the title and a blank record when given);
@@ -113,7 +111,7 @@ struct InitFile {
   // A heading, then one free-format record of the items; both echoed.
   template <class... Items>
   void value_pair(Items&... items) {
-    line(heading, kHeadingLen);
+    line(heading, kNameLen);
     accept(read_list(in(), items...));
     log().rec(heading);
     log().rec(items...);

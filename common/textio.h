@@ -174,6 +174,9 @@ class TextOut {
 
 bool file_exists(const std::string& path);
 
+// Length of the name and title fields of every program's records.
+inline constexpr size_t kNameLen = 255;
+
 // Text helpers for blank-padded fields.
 std::string_view rtrim(std::string_view s);             // trailing blanks removed
 std::string_view ltrim(std::string_view s);             // leading blanks removed

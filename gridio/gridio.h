@@ -102,6 +102,7 @@ bool exceeds_capacity(int32_t NCOL, int32_t NROW, int32_t GRD, int32_t PTH);
 
 // ---- writers ----
 
+// Tolerance of the integer test of header values: the smallest normal double.
 inline constexpr double TI = 2.2250738585072014e-308;
 
 // Z2 is the whole grid (NCOL x NROW); Z3 the packed values, GRD of them.  A position

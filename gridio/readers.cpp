@@ -95,7 +95,7 @@ template <class T>
 void open_grid(common::Io& io, int U, const std::string& INFIL, int U1) {
   std::string name(common::rtrim(INFIL));
   if (io.ch.open_in(U, name)) return;
-  std::string shown = Reader<T>::kFullNameOnOpenFault ? common::pad(INFIL, 255) : name;
+  std::string shown = Reader<T>::kFullNameOnOpenFault ? common::pad(INFIL, common::kNameLen) : name;
   common::file_fault(io,
                      {"*** Error opening input file ***", shown, "Check file name and location"},
                      {.log_u = U1, .code = "-10", .close_u = U});
@@ -110,8 +110,7 @@ void check_capacity(common::Io& io, int32_t NCOL, int32_t NROW, int32_t GRD, int
 }
 
 [[noreturn]] void too_many_cells(common::Io& io, int U, const std::string& INFIL, int U1) {
-  common::cell_count_fault(io, common::rtrim(INFIL),
-                           {.log_u = U1, .code = "-12", .close_u = U});
+  common::cell_count_fault(io, common::rtrim(INFIL), {.log_u = U1, .code = "-12", .close_u = U});
 }
 
 // Steps shared by both readers after the header: capacity, rows, packing, close.

@@ -38,7 +38,7 @@ void write_header(common::TextOut& f, const Params& PARAM, double TI, const Head
 
 void open_output(common::Io& io, int U, const std::string& OUTFIL, int U1) {
   if (io.ch.open_out(U, std::string(common::rtrim(OUTFIL)))) return;
-  common::output_open_fault(io, common::pad(OUTFIL, 255), {.log_u = U1, .close_u = U},
+  common::output_open_fault(io, common::pad(OUTFIL, common::kNameLen), {.log_u = U1, .close_u = U},
                             "Check file name and status");
 }
 

@@ -20,7 +20,7 @@ namespace {
 [[noreturn]] void elevation_open_failed(common::Io& io, const std::string& INFIL, int U1) {
   const std::string_view what = "*** Error opening input file ***";
   const std::string_view hint = "Check file name and location";
-  const std::string shown = pad(INFIL, 255);
+  const std::string shown = pad(INFIL, common::kNameLen);
   common::fault(io, common::fault_lines({what, shown, hint}),
                 common::fault_lines({what, rtrim(INFIL), hint}), {.log_u = U1, .code = "-10"});
 }
@@ -50,8 +50,7 @@ bool srdgrd1(common::Io& io, gridio::Bounds& b, int32_t GRD, int32_t PTH, int32_
       PF1[p] = v;
       cel[p] = 0;
       if (!gridio::equals_nodata(v, NODATS)) {
-        if (++CTR > IMAX)
-          common::cell_count_fault(io, rtrim(INFIL), {.log_u = U1, .code = "-12"});
+        if (++CTR > IMAX) common::cell_count_fault(io, rtrim(INFIL), {.log_u = U1, .code = "-12"});
         PF[CTR - 1] = v;
         cel[p] = CTR;
       }
@@ -67,7 +66,7 @@ void rdflodir(common::Io& io, gridio::Bounds& b, int32_t GRD, int32_t& NROW, int
               int U1) {
   if (!io.ch.open_in(U, std::string(rtrim(INFIL)))) {
     common::fatal(io,
-                  {rec("Error opening file < " + pad(INFIL, 255) + " >"),
+                  {rec("Error opening file < " + pad(INFIL, common::kNameLen) + " >"),
                    rec("Check file name and location")},
                   U1, "Press RETURN to continue", "");
   }

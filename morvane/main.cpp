@@ -4,5 +4,5 @@
 int main() {
   common::install_fatal_signal_report("morvane");
   common::Io io;
-  return common::run_program(io, [&io] { morvane::morvan(io); }, "morvane");
+  return common::run_program(io, [&io] { morvane::morvan(io); });
 }

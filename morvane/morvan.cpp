@@ -28,20 +28,20 @@ namespace {
 constexpr const char* VERSION = "1.0";
 constexpr const char* RELEASE = "26 December 2026";
 
-common::TextOut& log_of(common::Io& io) { return io.ch.out(U_LOG); }
+common::TextOut& log_of(common::Io& io) { return io.ch.out(kULog); }
 
 std::string trimmed(const std::string& s) { return std::string(rtrim(s)); }
 
 // A fault of the run's own: lines on the console and in the log, pause, stop.
 // Their "--> " lines show the whole name field, as error messages do.
 [[noreturn]] void refuse(common::Io& io, std::initializer_list<std::string> lines) {
-  common::fatal(io, lines, U_LOG, PROMPT_EXIT, "");
+  common::fatal(io, lines, kULog, PROMPT_EXIT, "");
 }
 
 // An output file of the run that cannot be created.
 void open_output(common::Io& io, int U, const std::string& name) {
   if (!io.ch.open_out(U, name))
-    common::output_open_fault(io, pad(name, NAME_LEN), {.prompt = PROMPT_EXIT});
+    common::output_open_fault(io, pad(name, common::kNameLen), {.prompt = PROMPT_EXIT});
 }
 
 void write_clock(common::TextOut& log, const common::ClockReading& c) {
@@ -63,7 +63,7 @@ const common::ProgramTexts& texts() {
                  "   weighting the flow between neighboring cells",
                  "   of an elevation grid for runoff routing", "     Wersion " + v},
       .default_init = DEFAULT_INIT,
-      .init_len = NAME_LEN,
+      .init_len = common::kNameLen,
       .missing_init = "Cannot locate default initialization file",
       .opened_default = "",
       .open_fault = {"*** Error opening intialization file ***", "Check file name and location"},
@@ -78,15 +78,15 @@ const common::ProgramTexts& texts() {
 // ---- initialization file ----
 
 void read_init(common::Io& io, Run& r) {
-  r.INIT = common::open_init(io, texts(), U_INIT, U_LOG).name;
-  common::InitFile f(io, texts(), U_INIT, U_LOG, r.INIT, r.HEADING);
+  r.INIT = common::open_init(io, texts(), kUInit, kULog).name;
+  common::InitFile f(io, texts(), kUInit, kULog, r.INIT, r.HEADING);
   f.begin();
   InitData& d = r.in;
-  f.text_pair(d.TITLE, NAME_LEN);
+  f.text_pair(d.TITLE, common::kNameLen);
   f.value_pair(d.ROW, d.COL, d.DIRCNV);
   f.value_pair(d.EXPNT, d.ITMAX);
-  f.text_pair(d.ELVFIL, NAME_LEN);
-  f.text_pair(d.DIRFIL, NAME_LEN);
+  f.text_pair(d.ELVFIL, common::kNameLen);
+  f.text_pair(d.DIRFIL, common::kNameLen);
   for (bool& sw : d.OUTSW) f.value_pair(sw);
   f.text_pair(d.FOLDER, FOLDER_LEN);
   f.text_pair(d.SUFFIX, SUFFIX_LEN);
@@ -161,8 +161,8 @@ void read_elevation(common::Io& io, Run& r) {
   Arrays& a = r.a;
   const bool complete =
       srdgrd1(io, r.elv_bounds, r.GRD, r.in.COL, r.NCOL, r.NROW, r.CELSIZ, r.NODAT, a.PF.data(),
-              a.PF1.data(), r.CTR, r.IMAX, a.TEMP.data(), U_ELEV, r.in.ELVFIL, r.PARAM,
-              r.HEADER, a.cel.data(), U_LOG, r.ELVMND);
+              a.PF1.data(), r.CTR, r.IMAX, a.TEMP.data(), kUElev, r.in.ELVFIL, r.PARAM,
+              r.HEADER, a.cel.data(), kULog, r.ELVMND);
   if (!complete) {
     refuse(io, {rec("Elevation grid ends before its last row"),
                 rec("--> " + r.in.ELVFIL),
@@ -195,7 +195,7 @@ void direction_grid_missing(common::Io& io, const Run& r) {
   log.rec();
   log.rec("Flow-direction data not available");
   write_clock(log, common::read_clock());
-  io.ch.close(U_LOG);
+  io.ch.close(kULog);
   common::stop_error("");
 }
 
@@ -228,8 +228,8 @@ void read_direction(common::Io& io, Run& r) {
   direction_grid_missing(io, r);
   log_of(io).rec("Reading flow-direction data");
   r.MND = 0;
-  rdflodir(io, r.dir_bounds, r.GRD, r.NROW, r.NCOL, r.a.DIR.data(), r.in.DIRFIL, U_DIR,
-           r.DIRNOD, r.MND, U_LOG);
+  rdflodir(io, r.dir_bounds, r.GRD, r.NROW, r.NCOL, r.a.DIR.data(), r.in.DIRFIL, kUDir,
+           r.DIRNOD, r.MND, kULog);
   check_direction_grid(io, r);
 }
 
@@ -251,12 +251,12 @@ void build_layout(Run& r) {
 // under the elevation header.
 void write_converted_grid(common::Io& io, Run& r) {
   const std::string name = output_name(r, "MVflodirGrid_");
-  open_output(io, U_GRID, name);   // the program's own message when it cannot be created
-  io.ch.close(U_GRID);
+  open_output(io, kUGrid, name);   // the program's own message when it cannot be created
+  io.ch.close(kUGrid);
   const double every_position = 0.5;   // an integer layout value never lies within 0.1
-  gridio::isvgrd(io, r.a.DIR.data(), r.NROW * r.NCOL, r.a.LAYOUT.data(), r.NROW, r.NCOL,
-                 U_GRID, every_position, r.DIRNOD, r.ELVMND, r.PARAM, U_LOG,
-                 pad(name, NAME_LEN), gridio::TI, r.HEADER);
+  gridio::isvgrd(io, r.a.DIR.data(), r.NROW * r.NCOL, r.a.LAYOUT.data(), r.NROW, r.NCOL, kUGrid,
+                 every_position, r.DIRNOD, r.ELVMND, r.PARAM, kULog, pad(name, common::kNameLen),
+                 gridio::TI, r.HEADER);
 }
 
 void convert_directions(common::Io& io, Run& r) {
@@ -273,15 +273,15 @@ void find_downslope(common::Io& io, Run& r) {
   io.con.rec("Finding D8 neighbor cells");
   int U = -1;
   if (r.in.OUTSW[0]) {
-    open_output(io, U_NEILIST, output_name(r, "MVdsneiList_"));
-    U = U_NEILIST;
+    open_output(io, kUNeiList, output_name(r, "MVdsneiList_"));
+    U = kUNeiList;
   }
   const int64_t lstsz = 2 * static_cast<int64_t>(r.in.COL);
   Arrays& a = r.a;
   nxtcel(io, r.NROW, r.NCOL, r.GRD,
          static_cast<int32_t>(std::min<int64_t>(lstsz, std::numeric_limits<int32_t>::max())), U,
          r.NODAT, r.IDNOD, a.PF1.data(), a.DIR.data(), a.CELL.data(), a.LIST.data(),
-         a.CELS.data(), U_LOG);
+         a.CELS.data(), kULog);
   if (U > 0) io.ch.close(U);
 }
 
@@ -289,21 +289,21 @@ void correct(common::Io& io, Run& r) {
   io.con.rec("Correcting cell index numbers");
   Arrays& a = r.a;
   if (correct_order(io, a.INDX.data(), a.LKUP.data(), a.CELS.data(), r.IMAX, r.CTR, r.in.ITMAX,
-                    a.RNDX.data(), a.ORDR.data(), U_LOG)) {
+                    a.RNDX.data(), a.ORDR.data(), kULog)) {
     return;
   }
   log_of(io).rec("Corrections did not converge after", r.in.ITMAX, " iterations");
-  io.ch.close(U_LOG);
+  io.ch.close(kULog);
   common::stop_error("");
 }
 
 void weights(common::Io& io, Run& r) {
   io.con.rec("Computing weighting factors");
-  const std::string dsc = pad(output_name(r, "MVdscelList_"), NAME_LEN);
-  const std::string wf = pad(output_name(r, "MVwfactorList_"), NAME_LEN);
+  const std::string dsc = pad(output_name(r, "MVdscelList_"), common::kNameLen);
+  const std::string wf = pad(output_name(r, "MVwfactorList_"), common::kNameLen);
   Arrays& a = r.a;
   slofac(io, r.NROW, r.NCOL, r.GRD, a.PF1.data(), r.CELSIZ, r.NODAT, r.IDNOD, a.cel.data(),
-         U_DSCLIST, dsc, r.in.EXPNT, a.CELS.data(), a.ORDR.data(), U_WFLIST, wf, r.NDSC,
+         kUDscList, dsc, r.in.EXPNT, a.CELS.data(), a.ORDR.data(), kUWfList, wf, r.NDSC,
          a.DIR.data());
 }
 
@@ -311,23 +311,23 @@ void weights(common::Io& io, Run& r) {
 
 void write_cell_grid(common::Io& io, Run& r, const int32_t* values, int U, const char* prefix) {
   gridio::isvgrd(io, values, r.GRD, r.a.LAYOUT.data(), r.NROW, r.NCOL, U, r.IDNOD, r.DIRNOD,
-                 r.ELVMND, r.PARAM, U_LOG, pad(output_name(r, prefix), NAME_LEN), gridio::TI,
-                 r.HEADER);
+                 r.ELVMND, r.PARAM, kULog, pad(output_name(r, prefix), common::kNameLen),
+                 gridio::TI, r.HEADER);
 }
 
 void write_index_list(common::Io& io, const Run& r) {
-  open_output(io, U_NDXLIST, output_name(r, "MVcelindxList_"));
-  auto& out = io.ch.out(U_NDXLIST);
+  open_output(io, kUNdxList, output_name(r, "MVcelindxList_"));
+  auto& out = io.ch.out(kUNdxList);
   const int32_t* RNDX = r.a.RNDX.data();
   std::string buf;
   for (int32_t k = 1; k <= r.CTR; ++k) int_record(out, buf, k, RNDX[k - 1]);
-  io.ch.close(U_NDXLIST);
+  io.ch.close(kUNdxList);
 }
 
 void save_results(common::Io& io, Run& r) {
   io.con.rec("Saving results to disk");
-  if (r.in.OUTSW[1]) write_cell_grid(io, r, r.a.CELS.data(), U_GRID, "MVdscelGrid_");
-  if (r.in.OUTSW[2]) write_cell_grid(io, r, r.a.ORDR.data(), U_NDXGRID, "MVcelindxGrid_");
+  if (r.in.OUTSW[1]) write_cell_grid(io, r, r.a.CELS.data(), kUGrid, "MVdscelGrid_");
+  if (r.in.OUTSW[2]) write_cell_grid(io, r, r.a.ORDR.data(), kUNdxGrid, "MVcelindxGrid_");
   if (r.in.OUTSW[3]) write_index_list(io, r);
 }
 
@@ -338,7 +338,7 @@ void finish(common::Io& io, const Run& r) {
   log.rec("Data cells, Rows, Columns, Downslope cells");
   log.rec(r.CTR, r.NROW, r.NCOL, r.NDSC);
   log.rec();
-  common::log_end(io, texts(), U_LOG);
+  common::log_end(io, texts(), kULog);
 }
 
 }  // namespace
@@ -347,7 +347,7 @@ void morvan(common::Io& io) {
   common::start_fp();
   Run r;
   r.start = common::read_clock();
-  common::open_log(io, texts(), U_LOG, r.start);
+  common::open_log(io, texts(), kULog, r.start);
   common::banner(io.con, texts());
   read_init(io, r);
   check_init(io, r);

@@ -13,18 +13,17 @@
 namespace morvane {
 
 // File channels, one per file.
-inline constexpr int U_INIT = 11;
-inline constexpr int U_ELEV = 12;
-inline constexpr int U_DSCLIST = 13;
-inline constexpr int U_GRID = 14;       // converted flow-direction grid, then downslope-cell grid
-inline constexpr int U_NDXGRID = 15;
-inline constexpr int U_NDXLIST = 16;
-inline constexpr int U_DIR = 17;
-inline constexpr int U_NEILIST = 18;
-inline constexpr int U_LOG = 19;
-inline constexpr int U_WFLIST = 20;
+inline constexpr int kUInit = 11;
+inline constexpr int kUElev = 12;
+inline constexpr int kUDscList = 13;
+inline constexpr int kUGrid = 14;       // converted flow-direction grid, then downslope-cell grid
+inline constexpr int kUNdxGrid = 15;
+inline constexpr int kUNdxList = 16;
+inline constexpr int kUDir = 17;
+inline constexpr int kUNeiList = 18;
+inline constexpr int kULog = 19;
+inline constexpr int kUWfList = 20;
 
-inline constexpr size_t NAME_LEN = 255;
 inline constexpr size_t FOLDER_LEN = 224;
 inline constexpr size_t SUFFIX_LEN = 8;
 

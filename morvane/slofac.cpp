@@ -160,7 +160,7 @@ void share_text(std::string& out, int32_t m) {
 void open_list(common::Io& io, int U, const std::string& name) {
   if (io.ch.open_out(U, std::string(common::rtrim(name)))) return;
   common::file_fault(io,
-                     {"*** Error opening output file ***", common::pad(name, NAME_LEN),
+                     {"*** Error opening output file ***", common::pad(name, common::kNameLen),
                       common::kCheckPath},
                      {.prompt = PROMPT_EXIT});
 }

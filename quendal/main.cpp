@@ -5,5 +5,5 @@ int main() {
   common::install_fatal_signal_report("quendal");
   common::Io io;
   quendal::Quendal q;
-  return common::run_program(io, [&] { quendal::quendal(io, q); }, "quendal");
+  return common::run_program(io, [&] { quendal::quendal(io, q); });
 }

@@ -36,18 +36,18 @@ void warn_truncated(common::Io& io, const Quendal& q, int32_t rows_read) {
       common::rec("Warning: grid file ends before its last row, rows read:", rows_read),
       common::rec("--> ", rtrim(q.INFIL)),
       common::rec("Cells of the missing rows are written with the value 0.")};
-  common::console_and_log(io, lines, &io.ch.out(kLogU));
+  common::console_and_log(io, lines, &io.ch.out(kULog));
 }
 
 }  // namespace
 
 void read_init(common::Io& io, Quendal& q) {
-  common::InitFile in(io, texts(), kInitU, kLogU, q.init_name, q.label);
+  common::InitFile in(io, texts(), kUInit, kULog, q.init_name, q.label);
   in.begin();
-  in.text_pair(q.title, kNameLen);
+  in.text_pair(q.title, common::kNameLen);
   in.shape(q.rows, q.cols, q.GRD);
-  in.text_pair(q.INFIL, kNameLen);
-  in.text_pair(q.OUTFIL, kNameLen);
+  in.text_pair(q.INFIL, common::kNameLen);
+  in.text_pair(q.OUTFIL, common::kNameLen);
   in.value_pair(q.factor);
   in.end();
 }
@@ -55,8 +55,8 @@ void read_init(common::Io& io, Quendal& q) {
 int32_t read_input(common::Io& io, Quendal& q) {
   int32_t M = 0;
   gridio::srdgrd(io, q.rs, q.GRD, q.cols, q.NCOL, q.NROW, q.CELSIZ, q.NODAT, q.X.data(),
-                 q.PF1.data(), q.CTR, q.GRD, q.TEMP.data(), kGridU, q.INFIL, q.PARAM, q.HEADER,
-                 kLogU, &M);
+                 q.PF1.data(), q.CTR, q.GRD, q.TEMP.data(), kUGrid, q.INFIL, q.PARAM, q.HEADER,
+                 kULog, &M);
   q.NODATS = gridio::single_nodata(q.NODAT);
   return M;
 }
@@ -71,9 +71,9 @@ void quendal(common::Io& io, Quendal& q) {
   common::start_fp();
   q.start = common::read_clock();
   common::banner(io.con, texts());
-  q.OUTFIL = common::pad(kLogName, kNameLen);
-  common::open_log(io, texts(), kLogU, q.start);
-  q.init_name = common::open_init(io, texts(), kInitU, kLogU).name;
+  q.OUTFIL = common::pad(kLogName, common::kNameLen);
+  common::open_log(io, texts(), kULog, q.start);
+  q.init_name = common::open_init(io, texts(), kUInit, kULog).name;
   read_init(io, q);
   q.X.allocate(q.GRD);
   q.PF1.allocate(q.GRD);
@@ -81,9 +81,9 @@ void quendal(common::Io& io, Quendal& q) {
   int32_t rows_read = read_input(io, q);
   if (rows_read < q.NROW) warn_truncated(io, q, rows_read);
   scale(q.X, q.CTR, q.factor);
-  gridio::ssvgrd(io, q.X.data(), q.GRD, q.PF1.data(), q.NROW, q.NCOL, kOutU, q.NODATS, q.PARAM,
-                 kLogU, q.OUTFIL, gridio::TI, q.HEADER);
-  common::log_end(io, texts(), kLogU);
+  gridio::ssvgrd(io, q.X.data(), q.GRD, q.PF1.data(), q.NROW, q.NCOL, kUOut, q.NODATS, q.PARAM,
+                 kULog, q.OUTFIL, gridio::TI, q.HEADER);
+  common::log_end(io, texts(), kULog);
   common::stop_normal();
 }
 

@@ -11,11 +11,10 @@
 
 namespace quendal {
 
-inline constexpr int kGridU = 10;   // input grid
-inline constexpr int kLogU = 11;
-inline constexpr int kOutU = 12;    // output grid
-inline constexpr int kInitU = 13;
-inline constexpr size_t kNameLen = 255;
+inline constexpr int kUGrid = 10;   // input grid
+inline constexpr int kULog = 11;
+inline constexpr int kUOut = 12;    // output grid
+inline constexpr int kUInit = 13;
 inline constexpr size_t kInitNameLen = 9;
 
 // Values of one run.
@@ -47,7 +46,7 @@ struct Quendal {
 // The whole run, from the banner to the stop.
 void quendal(common::Io& io, Quendal& q);
 
-// Reads and echoes the initialization file (already open on kInitU).
+// Reads and echoes the initialization file (already open on kUInit).
 void read_init(common::Io& io, Quendal& q);
 
 // Reads the input grid; returns the number of whole rows read, which is below

@@ -5,5 +5,5 @@ int main() {
   common::install_fatal_signal_report("tessik");
   common::Io io;
   tessik::Tessik t;
-  return common::run_program(io, [&] { tessik::tessik(io, t); }, "tessik");
+  return common::run_program(io, [&] { tessik::tessik(io, t); });
 }

@@ -24,11 +24,14 @@ const common::ProgramTexts& texts() {
     t.log_name = "TessikLog.txt";
     t.log_head = {"Starting Tessik", "Version " + v};
     t.finished = "Tessik finished normally";
-    t.banner = {"", "   Tessik: A simple utility for", "    checking ASCII grid data and",
-                "      comparing the locations of", "             no-data  cells",
+    t.banner = {"",
+                "   Tessik: A simple utility for",
+                "    checking ASCII grid data and",
+                "      comparing the locations of",
+                "             no-data  cells",
                 "       Version " + v};
     t.default_init = "tk_in.txt";
-    t.init_len = kNameLen;
+    t.init_len = common::kNameLen;
     return t;
   }();
   return t;
@@ -64,8 +67,8 @@ void log_mismatch(common::TextOut& log, int32_t j, int32_t cols, bool ref_nodata
 }
 
 void compare_test_grid(common::Io& io, Tessik& t, int32_t K) {
-  common::TextOut& log = io.ch.out(kLogU);
-  read_grid(io, t, t.test, kTestU, t.names(K));
+  common::TextOut& log = io.ch.out(kULog);
+  read_grid(io, t, t.test, kUTest, t.names(K));
   log.rec();
   log.rec("Results for grid,");
   log.rec(t.names(K));
@@ -81,17 +84,17 @@ void compare_test_grid(common::Io& io, Tessik& t, int32_t K) {
 }  // namespace
 
 void read_init(common::Io& io, Tessik& t) {
-  common::InitFile in(io, texts(), kInitU, kLogU, t.init_name, t.label);
+  common::InitFile in(io, texts(), kUInit, kULog, t.init_name, t.label);
   in.begin();
   in.value_pair(t.N);
   if (t.N < 1) in.fail();  // no reference grid named
   in.shape(t.rows, t.cols, t.GRD);
   t.names.allocate(t.N);
-  in.line(t.label, kNameLen);
+  in.line(t.label, common::kNameLen);
   in.log().rec(t.label);
   for (int32_t K = 1; K <= t.N; ++K) {
-    in.line(t.names(K), kNameLen);
-    t.names(K) = pad(common::ltrim(t.names(K)), kNameLen);
+    in.line(t.names(K), common::kNameLen);
+    t.names(K) = pad(common::ltrim(t.names(K)), common::kNameLen);
     in.log().rec(t.names(K));
   }
   in.end();
@@ -101,7 +104,7 @@ void read_grid(common::Io& io, Tessik& t, Grid& g, int u, const std::string& nam
   // A grid file that ends early must not leave the previous grid's values behind.
   std::fill(g.PF1.vec().begin(), g.PF1.vec().end(), 0.0f);
   gridio::srdgrd(io, t.rs, t.GRD, t.cols, g.NCOL, g.NROW, t.CELSIZ, t.NODAT, g.PF.data(),
-                 g.PF1.data(), g.CTR, t.GRD, t.TEMP.data(), u, name, t.PARAM, t.HEADER, kLogU);
+                 g.PF1.data(), g.CTR, t.GRD, t.TEMP.data(), u, name, t.PARAM, t.HEADER, kULog);
   g.NODATS = gridio::single_nodata(t.NODAT);
 }
 
@@ -143,17 +146,17 @@ int32_t compare_nodata(common::TextOut& log, const Grid& ref, const Grid& test,
 void tessik(common::Io& io, Tessik& t) {
   common::start_fp();
   t.start = common::read_clock();
-  common::open_log(io, texts(), kLogU, t.start);
+  common::open_log(io, texts(), kULog, t.start);
   common::banner(io.con, texts());
-  t.init_name = common::open_init(io, texts(), kInitU, kLogU).name;
+  t.init_name = common::open_init(io, texts(), kUInit, kULog).name;
   read_init(io, t);
   allocate_grid(t.ref, t.GRD);
   allocate_grid(t.test, t.GRD);
   t.TEMP.allocate(t.cols);
-  read_grid(io, t, t.ref, kRefU, t.names(1));
-  log_reference(io.ch.out(kLogU), t.ref, t.names(1));
+  read_grid(io, t, t.ref, kURef, t.names(1));
+  log_reference(io.ch.out(kULog), t.ref, t.names(1));
   for (int32_t K = 2; K <= t.N; ++K) compare_test_grid(io, t, K);
-  common::log_end(io, texts(), kLogU);
+  common::log_end(io, texts(), kULog);
   common::stop_normal();
 }
 

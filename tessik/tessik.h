@@ -11,11 +11,10 @@
 
 namespace tessik {
 
-inline constexpr int kRefU = 11;    // reference grid
-inline constexpr int kLogU = 12;
-inline constexpr int kTestU = 13;   // test grids
-inline constexpr int kInitU = 14;
-inline constexpr size_t kNameLen = 255;
+inline constexpr int kURef = 11;    // reference grid
+inline constexpr int kULog = 12;
+inline constexpr int kUTest = 13;   // test grids
+inline constexpr int kUInit = 14;
 
 // One grid as read: whole grid, packed data cells and what the reader returned.
 struct Grid {
@@ -50,7 +49,7 @@ struct Tessik {
 // The whole run, from the log to the stop.
 void tessik(common::Io& io, Tessik& t);
 
-// Reads and echoes the initialization file (already open on kInitU).
+// Reads and echoes the initialization file (already open on kUInit).
 void read_init(common::Io& io, Tessik& t);
 
 // Reads grid `name` on channel u into g (its whole grid cleared first).

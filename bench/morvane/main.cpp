@@ -30,7 +30,7 @@ double run_once(const std::filesystem::path& dir) {
   common::Io io;
   io.con.create("console.txt");
   const auto t0 = std::chrono::steady_clock::now();
-  const int status = common::run_program(io, [&io] { morvane::morvan(io); }, "morvane");
+  const int status = common::run_program(io, [&io] { morvane::morvan(io); });
   const auto t1 = std::chrono::steady_clock::now();
   std::filesystem::current_path(here);
   if (status != 0) std::fprintf(stderr, "morvane ended with status %d in %s\n", status, dir.c_str());

@@ -35,7 +35,7 @@ void body(Io& io, const std::string& mode) {
                rec("Check file name and location")},
           12, "Press RETURN to exit", "-10");
   }
-  if (mode == "bad-read" || mode == "veldra-bad-read") bad_read(io);
+  if (mode == "bad-read" || mode == "reported-bad-read") bad_read(io);
   if (mode == "write-fail") {
     if (!io.ch.open_out(13, "/dev/full")) stop_error("no /dev/full");
     io.ch.out(13).rec("lost");
@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
   start_fp();
   Io io;
   const std::string mode = argc > 1 ? argv[1] : "";
-  const bool veldra = mode.rfind("veldra-", 0) == 0;
-  return run_program(io, [&] { body(io, mode); }, "probe", veldra);
+  const bool reported = mode.rfind("reported-", 0) == 0;
+  return run_program(
+      io, [&] { body(io, mode); }, reported ? run_time_error_report("probe") : "");
 }

@@ -97,8 +97,8 @@ ProbeRun probe(const std::string& mode, const std::string& input, const std::str
                           " " + console + "; status=$?; " + then + "; exit $status; } <stdin >stdout 2>stderr";
   const int raw = std::system(cmd.c_str());
   // A shell shows an end by signal s as status 128 + s; so does this.
-  ProbeRun r{WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw), file_text(dir + "/stdout"), file_text(dir + "/stderr"),
-        file_text(dir + "/log.txt")};
+  ProbeRun r{WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw), file_text(dir + "/stdout"),
+             file_text(dir + "/stderr"), file_text(dir + "/log.txt")};
   return r;
 }
 
@@ -145,10 +145,12 @@ TEST(common_run, BadInputIsFatalRunTimeError) {
   EXPECT_EQ(r.err,
             "? Run-time error: bad integer \"10.9\" in bad.txt, record 1\n"
             "? READ on channel 10\n");
-  const ProbeRun v = probe("veldra-bad-read", "", "10.9\n");
+  const ProbeRun v = probe("reported-bad-read", "", "10.9\n");
   EXPECT_EQ(v.status, 255);
-  EXPECT_EQ(v.err.rfind(r.err, 0), 0u);
-  EXPECT_NE(v.err.find("? probe: diagnostic report\n"), std::string::npos);
+  EXPECT_EQ(v.err, r.err +
+                       "? probe: diagnostic report\n"
+                       "? probe: the run was ended by the fatal run-time error above; results not "
+                       "yet written are lost\n");
 }
 
 TEST(common_run, FailedWriteIsFatalRunTimeError) {

@@ -362,8 +362,10 @@ TEST_P(CapacityTest, RefusedWithTheCapacityMessage) {
   for (int r = 0; r < std::min(c.nrows, 3); ++r) rows += std::string("1 2 3 4 5\n");
   std::string file = put("g.asc", esri(c.ncols, c.nrows, rows));
   auto s = stop_of([&] {
-    if (c.integer) ird(file, c.cap);
-    else srd(file, c.cap);
+    if (c.integer)
+      ird(file, c.cap);
+    else
+      srd(file, c.cap);
   });
   EXPECT_EQ(s.code, c.code);
   EXPECT_EQ(s.status, 1);
@@ -427,8 +429,10 @@ TEST_P(BadInputTest, IsAFatalInputError) {
   const BadInputCase& c = GetParam();
   std::string file = put("g.asc", c.text);
   auto s = stop_of([&] {
-    if (c.integer) ird(file);
-    else srd(file);
+    if (c.integer)
+      ird(file);
+    else
+      srd(file);
   });
   EXPECT_EQ(s.status, 255);
   EXPECT_EQ(log(), "");

@@ -38,9 +38,9 @@ class MorvaneInputGrids : public MorvaneTest {
   gridio::Bounds b;
 
   bool read_elevation(const std::string& text) {
-    const std::string name = common::pad(put("elev.txt", text), NAME_LEN);
+    const std::string name = common::pad(put("elev.txt", text), common::kNameLen);
     return srdgrd1(io, b, GRD, 4, NCOL, NROW, CELSIZ, NODAT, PF.data(), PF1.data(), CTR, IMAX,
-                   TEMP.data(), U_ELEV, name, PARAM, HEADER, cel.data(), kLog, MND);
+                   TEMP.data(), kUElev, name, PARAM, HEADER, cel.data(), kLog, MND);
   }
 };
 
@@ -73,12 +73,12 @@ TEST_F(MorvaneInputGrids, ElevationWiderThanRowBufferIsRefused) {
 
 TEST_F(MorvaneInputGrids, MissingElevationShowsWholeFieldOnConsoleOnly) {
   const common::StopRun s = test_support::stop_of([&] {
-    srdgrd1(io, b, GRD, 4, NCOL, NROW, CELSIZ, NODAT, PF.data(), PF1.data(), CTR, IMAX,
-            TEMP.data(), U_ELEV, common::pad("none.txt", NAME_LEN), PARAM, HEADER, cel.data(),
-            kLog, MND);
+    srdgrd1(io, b, GRD, 4, NCOL, NROW, CELSIZ, NODAT, PF.data(), PF1.data(), CTR, IMAX, TEMP.data(),
+            kUElev, common::pad("none.txt", common::kNameLen), PARAM, HEADER, cel.data(), kLog,
+            MND);
   });
   EXPECT_EQ(s.code, "-10");
-  EXPECT_EQ(console_lines().at(1), " --> " + common::pad("none.txt", NAME_LEN));
+  EXPECT_EQ(console_lines().at(1), " --> " + common::pad("none.txt", common::kNameLen));
   EXPECT_EQ(log_lines().at(1), " --> none.txt");
 }
 
@@ -87,8 +87,8 @@ class MorvaneRdflodir : public MorvaneInputGrids {
   std::vector<int32_t> DIR = std::vector<int32_t>(GRD);
   double DIRNOD = 0;
   void read(const std::string& text) {
-    rdflodir(io, b, GRD, NROW, NCOL, DIR.data(), common::pad(put("dir.txt", text), NAME_LEN),
-             U_DIR, DIRNOD, MND, kLog);
+    rdflodir(io, b, GRD, NROW, NCOL, DIR.data(),
+             common::pad(put("dir.txt", text), common::kNameLen), kUDir, DIRNOD, MND, kLog);
   }
 };
 
@@ -137,13 +137,13 @@ TEST_F(MorvaneRdflodir, FewerRowsThanHeaderStops) {
 }
 
 TEST_F(MorvaneRdflodir, MissingFileNamesItInOneLine) {
-  EXPECT_THROW(rdflodir(io, b, GRD, NROW, NCOL, DIR.data(), common::pad("nodir", NAME_LEN),
-                        U_DIR, DIRNOD, MND, kLog),
+  EXPECT_THROW(rdflodir(io, b, GRD, NROW, NCOL, DIR.data(), common::pad("nodir", common::kNameLen),
+                        kUDir, DIRNOD, MND, kLog),
                common::StopRun);
   EXPECT_EQ(console_lines(),
-            (std::vector<std::string>{" Error opening file < " + common::pad("nodir", NAME_LEN) + " >",
-                                      " Check file name and location",
-                                      " Press RETURN to continue"}));
+            (std::vector<std::string>{
+                " Error opening file < " + common::pad("nodir", common::kNameLen) + " >",
+                " Check file name and location", " Press RETURN to continue"}));
 }
 
 }  // namespace

@@ -68,10 +68,10 @@ TEST_F(MorvaneNxtcel, ValueExactlyAtTheNoDataDistanceIsNoDataCell) {
 }
 
 TEST_F(MorvaneNxtcel, NeighbourListSkipsNoDataPositions) {
-  ASSERT_TRUE(io.ch.open_out(U_NEILIST, path("nei.txt")));
+  ASSERT_TRUE(io.ch.open_out(kUNeiList, path("nei.txt")));
   // The no-data position carries a code that would otherwise be refused.
-  run(1, 3, {10, -9999, 10}, {6, 77, 4}, U_NEILIST);
-  io.ch.close(U_NEILIST);
+  run(1, 3, {10, -9999, 10}, {6, 77, 4}, kUNeiList);
+  io.ch.close(kUNeiList);
   EXPECT_EQ(lines_of(path("nei.txt")),
             (std::vector<std::string>{" -9999", "  1", "  1", " -9999", "  2", "  2"}));
   const std::vector<std::string> log = log_lines();

@@ -45,9 +45,9 @@ class MorvaneSlofac : public MorvaneTest {
     for (size_t p = 0; p < z.size(); ++p)
       if (z[p] != -9999.0f) cel[p] = ++n;
     const std::string dsc = path("dsc.txt"), wf = path("wf.txt");
-    slofac(io, NROW, NCOL, NROW * NCOL, z.data(), CELSIZ, -9999.0, -9999, cel.data(), U_DSCLIST,
-           common::pad(dsc, NAME_LEN), EXPNT, next.data(), nullptr, U_WFLIST,
-           common::pad(wf, NAME_LEN), NDSC, dir.data());
+    slofac(io, NROW, NCOL, NROW * NCOL, z.data(), CELSIZ, -9999.0, -9999, cel.data(), kUDscList,
+           common::pad(dsc, common::kNameLen), EXPNT, next.data(), nullptr, kUWfList,
+           common::pad(wf, common::kNameLen), NDSC, dir.data());
     const std::vector<std::string> a = lines_of(dsc), b = lines_of(wf);
     EXPECT_EQ(a.size(), b.size());
     std::vector<Group> groups;

@@ -41,7 +41,7 @@ const std::string kHeader =
 // Reads `text` as the input grid of a run whose capacity is 2 x 3.
 int32_t read_grid_text(Session& s, quendal::Quendal& q, const std::string& text) {
   s.dir.write("in.asc", text);
-  q.INFIL = pad(s.dir.file("in.asc"), quendal::kNameLen);
+  q.INFIL = pad(s.dir.file("in.asc"), common::kNameLen);
   q.GRD = 6;
   q.cols = 2;
   q.X.allocate(6);
@@ -56,7 +56,7 @@ int32_t read_rows(Session& s, quendal::Quendal& q, const std::string& rows) {
 
 TEST(quendal_input, CountsTheRowsOfAGridThatEndsEarly) {
   TempDir dir;
-  Session s(dir, quendal::kLogU);
+  Session s(dir, quendal::kULog);
   quendal::Quendal q;
   EXPECT_EQ(read_rows(s, q, "1 2\n3 -9999\n5\n"), 2);
   EXPECT_EQ(q.CTR, 3);
@@ -66,7 +66,7 @@ TEST(quendal_input, CountsTheRowsOfAGridThatEndsEarly) {
 
 TEST(quendal_input, CompleteGridReadsAllRows) {
   TempDir dir;
-  Session s(dir, quendal::kLogU);
+  Session s(dir, quendal::kULog);
   quendal::Quendal q;
   EXPECT_EQ(read_rows(s, q, "1 2\n3 -9999\n5 6\n"), 3);
   EXPECT_EQ(q.PF1.vec(), (std::vector<float>{1, 2, 3, -9999, 5, 6}));
@@ -93,7 +93,7 @@ TEST(quendal_input, RowCountIsNotFooledByNaNsOrASmallerGrid) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    Session s(dir, quendal::kLogU);
+    Session s(dir, quendal::kULog);
     quendal::Quendal q;
     EXPECT_EQ(read_grid_text(s, q,
                              "ncols 2\n" + c.header_rows +
@@ -112,13 +112,13 @@ TEST(quendal_input, RowCountIsNotFooledByNaNsOrASmallerGrid) {
 
 TEST(quendal_init, EchoesEveryRecordAndKeepsTheNames) {
   TempDir dir;
-  Session s(dir, quendal::kLogU);
+  Session s(dir, quendal::kULog);
   dir.write("qd_in.txt",
             "Title\nFeet to metres\nRows, columns\n3 2\nInput grid\n elev_ft.asc\n"
             "Output grid\nelev_m.asc\nFactor\n0.3048\n");
   quendal::Quendal q;
   q.init_name = "qd_in.txt";
-  ASSERT_TRUE(s.io.ch.open_in(quendal::kInitU, dir.file("qd_in.txt")));
+  ASSERT_TRUE(s.io.ch.open_in(quendal::kUInit, dir.file("qd_in.txt")));
   quendal::read_init(s.io, q);
   EXPECT_EQ(q.GRD, 6);
   EXPECT_EQ(q.INFIL, pad(" elev_ft.asc", 255));
@@ -135,11 +135,11 @@ TEST(quendal_init, EchoesEveryRecordAndKeepsTheNames) {
 
 TEST(quendal_init, FileEndingBeforeTheFactorStops) {
   TempDir dir;
-  Session s(dir, quendal::kLogU);
+  Session s(dir, quendal::kULog);
   dir.write("qd_in.txt", "Title\nT\nRows, columns\n3 2\nInput\na\nOutput\nb\nFactor\n");
   quendal::Quendal q;
   q.init_name = "qd_in.txt";
-  ASSERT_TRUE(s.io.ch.open_in(quendal::kInitU, dir.file("qd_in.txt")));
+  ASSERT_TRUE(s.io.ch.open_in(quendal::kUInit, dir.file("qd_in.txt")));
   EXPECT_EQ(test_support::stop_of([&] { quendal::read_init(s.io, q); }).status, 1);
   EXPECT_EQ(s.console(),
             " Error reading initialization file\n --> qd_in.txt\n"

@@ -63,12 +63,12 @@ TEST(tessik_compare, ListsEveryNodataMismatch) {
   for (const CompareCase& c : kCompareCases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    Session run(dir, tessik::kLogU);
+    Session run(dir, tessik::kULog);
     int32_t nrow = static_cast<int32_t>(c.ref.size()) / c.ncol;
     tessik::Grid ref = make_grid(c.ref, c.ncol, nrow, c.ref_nodata);
     tessik::Grid test = make_grid(c.test, c.ncol, nrow, c.test_nodata);
-    int32_t n = tessik::compare_nodata(run.io.ch.out(tessik::kLogU), ref, test,
-                                       pad("b.asc", tessik::kNameLen));
+    int32_t n = tessik::compare_nodata(run.io.ch.out(tessik::kULog), ref, test,
+                                       pad("b.asc", common::kNameLen));
     EXPECT_EQ(n, c.count);
     EXPECT_EQ(run.log(), c.log);
   }
@@ -103,12 +103,12 @@ TEST(tessik_counts, FlagsEachDifferingCount) {
   for (const CountsCase& c : kCountsCases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    Session run(dir, tessik::kLogU);
+    Session run(dir, tessik::kULog);
     tessik::Grid test;
     test.CTR = c.ctr;
     test.NCOL = c.ncol;
     test.NROW = c.nrow;
-    EXPECT_EQ(tessik::log_counts(run.io.ch.out(tessik::kLogU), ref, test), c.shape_differs);
+    EXPECT_EQ(tessik::log_counts(run.io.ch.out(tessik::kULog), ref, test), c.shape_differs);
     EXPECT_EQ(run.log(), c.log);
   }
 }
@@ -116,14 +116,14 @@ TEST(tessik_counts, FlagsEachDifferingCount) {
 // The initialization file of `text` read through read_init in `dir`.
 void read_init_text(Session& run, tessik::Tessik& t, const std::string& text) {
   run.dir.write("tk_in.txt", text);
-  t.init_name = pad("tk_in.txt", tessik::kNameLen);
-  ASSERT_TRUE(run.io.ch.open_in(tessik::kInitU, run.dir.file("tk_in.txt")));
+  t.init_name = pad("tk_in.txt", common::kNameLen);
+  ASSERT_TRUE(run.io.ch.open_in(tessik::kUInit, run.dir.file("tk_in.txt")));
   tessik::read_init(run.io, t);
 }
 
 TEST(tessik_init, ReadsAndEchoesNames) {
   TempDir dir;
-  Session run(dir, tessik::kLogU);
+  Session run(dir, tessik::kULog);
   tessik::Tessik t;
   read_init_text(run, t, "Grids\n2\nRows, columns\n2, 3\nNames\n   a.asc\nb.asc\n");
   EXPECT_EQ(t.N, 2);
@@ -158,7 +158,7 @@ TEST(tessik_init, RefusesBadFilesThroughTheReadErrorLines) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    Session run(dir, tessik::kLogU);
+    Session run(dir, tessik::kULog);
     tessik::Tessik t;
     EXPECT_EQ(test_support::stop_of([&] { read_init_text(run, t, c.text); }).status, 1);
     const std::string lines = error_lines + c.detail;
@@ -171,7 +171,7 @@ TEST(tessik_init, RefusesBadFilesThroughTheReadErrorLines) {
 
 TEST(tessik_grid, TruncatedGridDoesNotKeepThePreviousValues) {
   TempDir dir;
-  Session run(dir, tessik::kLogU);
+  Session run(dir, tessik::kULog);
   const std::string header = "ncols 2\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 1\n"
                              "NODATA_value -9999\n";
   dir.write("a.asc", header + "5 5\n5 5\n");
@@ -182,8 +182,8 @@ TEST(tessik_grid, TruncatedGridDoesNotKeepThePreviousValues) {
   t.test.PF1.allocate(4);
   t.test.PF.allocate(4);
   t.TEMP.allocate(2);
-  tessik::read_grid(run.io, t, t.test, tessik::kTestU, pad(dir.file("a.asc"), 255));
-  tessik::read_grid(run.io, t, t.test, tessik::kTestU, pad(dir.file("b.asc"), 255));
+  tessik::read_grid(run.io, t, t.test, tessik::kUTest, pad(dir.file("a.asc"), 255));
+  tessik::read_grid(run.io, t, t.test, tessik::kUTest, pad(dir.file("b.asc"), 255));
   EXPECT_EQ(t.test.CTR, 1);
   EXPECT_EQ(t.test.PF1.vec(), (std::vector<float>{1, -9999, 0, 0}));
   EXPECT_EQ(t.test.NODATS, -9999.0f);

@@ -2,18 +2,16 @@
 
 #include <algorithm>
 
+#include "common/run.h"
+
 namespace veldra {
 
 void starting_lines(VeldraRun& r, int ULOG, const char* first, const char* second) {
-  for (common::TextOut* out : {&r.io.ch.out(ULOG), &r.io.con}) {
-    out->rec(first);
-    out->rec(second);
-  }
+  common::console_and_log(r.io, {common::rec(first), common::rec(second)}, &r.io.ch.out(ULOG));
 }
 
 void cells_completed(VeldraRun& r, int ULOG, int32_t IMX1) {
-  r.io.con.rec(IMX1, " cells completed");
-  r.io.ch.out(ULOG).rec(IMX1, " cells completed");
+  common::console_and_log(r.io, {common::rec(IMX1, " cells completed")}, &r.io.ch.out(ULOG));
 }
 
 void set_flat(VeldraRun& r, int64_t I, int32_t nslots) {

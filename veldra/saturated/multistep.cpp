@@ -9,6 +9,7 @@
 #include "veldra/saturated/listfile.h"
 #include "veldra/saturated/saturated.h"
 #include "veldra/saturated/series.h"
+#include "veldra/setup/filenames.h"
 
 namespace veldra {
 namespace {
@@ -74,17 +75,9 @@ void pelstp(VeldraRun& r, int U1, const common::Array1<float>& /*RIKF*/,
   });
 }
 
-std::string list_name(const VeldraRun& r, const std::string& PROFIL) {
-  std::string name(common::rtrim(r.files.FOLDER));
-  name += common::rtrim(PROFIL);
-  name += common::rtrim(r.files.SUFFIX);
-  name += ".txt";
-  return common::pad(name, 255);
-}
-
 bool open_step_list(VeldraRun& r, int U1, const std::string& PROFIL, std::string_view title2,
                     std::string& OUTFIL) {
-  OUTFIL = list_name(r, PROFIL);
+  OUTFIL = list_name(r.files, PROFIL);
   if (!list_wanted(r.in.FLAG)) return false;
   open_list(r.io, U1, OUTFIL, std::string(common::rtrim(OUTFIL)), " ");
   write_list_titles(r.io.ch.out(U1), title2, "", "Cell Number, Slope angle, Step#, Time",

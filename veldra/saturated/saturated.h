@@ -36,10 +36,6 @@ void pelstp(VeldraRun& r, int U1, const common::Array1<float>& RIKF, const std::
 void satfin(VeldraRun& r, int32_t IMX1, int ULOG, int U1, int32_t& NCCS, const std::string& PROFIL);
 void satinf(VeldraRun& r, int32_t IMX1, int ULOG, int U1, int32_t& NCCS, const std::string& PROFIL);
 
-// Full name of the drivers' list file: FOLDER + PROFIL + SUFFIX + ".txt", each
-// without trailing blanks, blank-padded (or cut) to 255.
-std::string list_name(const VeldraRun& r, const std::string& PROFIL);
-
 // Opens and heads the drivers' list file on U1 when FLAG asks for one (second
 // title line `title2`); returns whether it did.  OUTFIL receives its name.
 bool open_step_list(VeldraRun& r, int U1, const std::string& PROFIL, std::string_view title2,

@@ -28,7 +28,7 @@ constexpr SingleTimeKind kPelland{"computations for infinite-depth",
 void start_lines(VeldraRun& r, int ULOG, const SingleTimeKind& k, int U1, const std::string& PROFIL) {
   starting_lines(r, ULOG, "Starting saturated-zone", k.start2);
   if (list_wanted(r.in.FLAG)) {
-    open_list(r.io, U1, PROFIL, common::pad(PROFIL, 255), k.stop_code);
+    open_list(r.io, U1, PROFIL, common::pad(PROFIL, common::kNameLen), k.stop_code);
     write_list_titles(r.io.ch.out(U1), k.title2, common::rec("Time:", r.in.T), k.title4, r.in.FLAG);
   }
   r.io.con.rec("Cells completed: ");

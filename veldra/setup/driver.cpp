@@ -6,8 +6,10 @@
 #include "common/ffwrite.h"
 #include "common/run.h"
 #include "common/textio.h"
+#include "veldra/setup/filenames.h"
 #include "veldra/setup/gridread.h"
 #include "veldra/setup/memplan.h"
+#include "veldra/setup/messages.h"
 #include "veldra/setup/results.h"
 #include "veldra/setup/rnoff.h"
 #include "veldra/setup/steady.h"
@@ -27,7 +29,7 @@ void set_clock(VeldraRun& r, const common::ClockReading& c) {
 }
 
 void open_log(VeldraRun& r, const common::ClockReading& c) {
-  r.OUTFIL = common::pad(veldra_texts().log_name, 255);
+  r.OUTFIL = common::pad(veldra_texts().log_name, common::kNameLen);
   common::open_log(r.io, veldra_texts(), kULog, c);
 }
 
@@ -83,8 +85,7 @@ void check_zone_numbers(VeldraRun& r) {
 void read_zones(VeldraRun& r) {
   if (r.in.NZON == 1) {
     std::fill(r.grids.ZO.vec().begin(), r.grids.ZO.vec().end(), 1);
-    r.io.con.rec("One property zone, no grid required!");
-    r.io.ch.out(kULog).rec("One property zone, no grid required!");
+    console_and_log(r, {rec("One property zone, no grid required!")});
     r.model.PARAMI = r.model.PARAM;
     return;
   }

@@ -3,17 +3,12 @@
 #include "common/fault.h"
 #include "common/ffwrite.h"
 #include "common/textio.h"
+#include "veldra/setup/filenames.h"
+#include "veldra/setup/messages.h"
 
 namespace veldra {
 
 using common::rec;
-
-std::string trimmed(const std::string& name) { return std::string(common::rtrim(name)); }
-
-void stop_run(VeldraRun& r, std::initializer_list<std::string> lines, std::string_view prompt,
-              std::string_view code, bool close_log) {
-  common::fault(r.io, lines, {.log_u = kULog, .code = code, .prompt = prompt, .close_log = close_log});
-}
 
 namespace {
 

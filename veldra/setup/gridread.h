@@ -3,21 +3,12 @@
 // against the slope grid the same way.
 #pragma once
 
-#include <initializer_list>
 #include <string>
 #include <string_view>
 
 #include "veldra/setup/records.h"
 
 namespace veldra {
-
-// Name without trailing blanks.
-std::string trimmed(const std::string& name);
-
-// Console lines, then the same lines in the log, then the pause and an error
-// stop.  With close_log the log is closed before the pause.
-[[noreturn]] void stop_run(VeldraRun& r, std::initializer_list<std::string> lines,
-                           std::string_view prompt, std::string_view code, bool close_log = false);
 
 // The slope grid: it defines the cell numbering and the shape every other grid must have.
 void read_slope_grid(VeldraRun& r);

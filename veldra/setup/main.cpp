@@ -7,5 +7,6 @@
 int main() {
   common::install_fatal_signal_report("veldra");
   auto r = std::make_unique<veldra::VeldraRun>();
-  return common::run_program(r->io, [&] { veldra::veldra_main(*r); }, "veldra", true);
+  return common::run_program(
+      r->io, [&] { veldra::veldra_main(*r); }, common::run_time_error_report("veldra"));
 }

@@ -36,7 +36,6 @@ inline constexpr float kDG2RAD = static_cast<float>(kPI / 180.0);
 inline constexpr double kEPS = static_cast<double>(1.0e-18f);           // 1.000000045813705e-18
 inline constexpr double kTIS = static_cast<double>(FLT_MIN);            // 1.17549435e-38
 inline constexpr double kSMT = 0.05;
-inline constexpr double kTI = DBL_MIN;                                  // 2.2250738585072014e-308
 
 // Channel table: U(k) = 10 + k for k = 1..UNUM.
 inline constexpr int32_t UNUM = 25;
@@ -89,21 +88,21 @@ struct INPUT_VARS {
 };
 
 struct INPUT_FILE_DEFS {
-  std::string DEPFIL = blank_text(255);
-  std::string DSCFIL = blank_text(255);
+  std::string DEPFIL = blank_text(common::kNameLen);
+  std::string DSCFIL = blank_text(common::kNameLen);
   std::string FOLDER = blank_text(224);
-  std::string HEADING = blank_text(255);
-  std::string INIT = blank_text(255);
-  std::string NDXFIL = blank_text(255);
-  std::string NXTFIL = blank_text(255);
+  std::string HEADING = blank_text(common::kNameLen);
+  std::string INIT = blank_text(common::kNameLen);
+  std::string NDXFIL = blank_text(common::kNameLen);
+  std::string NXTFIL = blank_text(common::kNameLen);
   Array1<std::string> RIFIL;    // NPER texts of 255 characters
-  std::string RIZEROFIL = blank_text(255);
-  std::string SLOFIL = blank_text(255);
+  std::string RIZEROFIL = blank_text(common::kNameLen);
+  std::string SLOFIL = blank_text(common::kNameLen);
   std::string SUFFIX = blank_text(8);
-  std::string TITLE = blank_text(255);
-  std::string WFFIL = blank_text(255);
-  std::string ZFIL = blank_text(255);
-  std::string ZONFIL = blank_text(255);
+  std::string TITLE = blank_text(common::kNameLen);
+  std::string WFFIL = blank_text(common::kNameLen);
+  std::string ZFIL = blank_text(common::kNameLen);
+  std::string ZONFIL = blank_text(common::kNameLen);
 };
 
 struct GRIDS {
@@ -169,7 +168,7 @@ struct VeldraRun {
   std::string TIME = blank_text(10);     // hhmmss.sss
   std::string VRSN = blank_text(7);
   std::string BLDATE = blank_text(11);
-  std::string OUTFIL = blank_text(255);
+  std::string OUTFIL = blank_text(common::kNameLen);
   int32_t GRD = 0;       // ROW x COL
   int32_t IMX1 = 0;      // cells computed
   int32_t SCTR = 0;      // data cells of the last grid read

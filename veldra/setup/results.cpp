@@ -2,11 +2,8 @@
 
 #include <algorithm>
 
-#include "common/fixfmt.h"
-#include "common/textio.h"
 #include "gridio/gridio.h"
-#include "veldra/setup/gridread.h"
-#include "veldra/setup/rnoff.h"
+#include "veldra/setup/filenames.h"
 
 namespace veldra {
 
@@ -16,10 +13,6 @@ namespace {
 const std::string kFMINFIL = "VDfs_min_     ";
 const std::string kZFMINFIL = "VDz_at_fs_min_";
 const std::string kPMINFIL = "VDp_at_fs_min_";
-const std::string kNCVFIL = "VDnon_convrg_";
-const char* const kIRFIL = "VDunszfluxTS";
-
-constexpr size_t kOUTFIL = 255;
 
 // The packed buffer of one grid: cells 1..IMX1 from slot J of `values`, the
 // cells beyond IMX1 written as 0.
@@ -63,39 +56,16 @@ void write_output_time(VeldraRun& r, int32_t J) {
 void write_basal_flux(VeldraRun& r) {
   for (int32_t J = 1; J <= r.model.NTS; ++J) {
     fill_buffer(r.grids.IR, r.grids.RIK1, r.in.IMAX, r.IMX1, J);
-    r.model.TI = kTI;
+    r.model.TI = gridio::TI;
     save_real_grid(r, r.grids.IR, kUPmin, basal_flux_grid_name(r.files, J));
   }
 }
 
 }  // namespace
 
-std::string number_text(int64_t n, int width) {
-  std::string field;
-  common::fmt_i(field, n, width);
-  return std::string(common::ltrim(field));
-}
-
-std::string output_time_grid_name(const INPUT_FILE_DEFS& files, const std::string& prefix,
-                                  int32_t J) {
-  return common::pad(trimmed(files.FOLDER) + trimmed(prefix) + trimmed(files.SUFFIX) + "_" +
-                         number_text(J, 4) + ".txt",
-                     kOUTFIL);
-}
-
-std::string basal_flux_grid_name(const INPUT_FILE_DEFS& files, int32_t J) {
-  // Numbered like the rainfall-period grids: no "_" before the step number.
-  return common::pad(period_grid_name(files, kIRFIL, J), kOUTFIL);
-}
-
-std::string non_convergence_grid_name(const INPUT_FILE_DEFS& files, const char* zone) {
-  return common::pad(trimmed(files.FOLDER) + kNCVFIL + zone + trimmed(files.SUFFIX) + ".txt",
-                     kOUTFIL);
-}
-
 void write_results(VeldraRun& r) {
   r.io.con.rec("Saving results");
-  r.model.TI = kTI;
+  r.model.TI = gridio::TI;
   for (int32_t J = 1; J <= r.in.NOUT; ++J) write_output_time(r, J);
   if (r.in.OUTP[7] && r.in.UNSAT0) write_basal_flux(r);
   if (r.NCC > 0) save_int_grid(r, r.grids.NVU, non_convergence_grid_name(r.files, "UZ_"));

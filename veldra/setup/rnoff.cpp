@@ -6,8 +6,9 @@
 #include "common/run.h"
 #include "common/textio.h"
 #include "gridio/gridio.h"
+#include "veldra/setup/filenames.h"
 #include "veldra/setup/gridread.h"
-#include "veldra/setup/results.h"
+#include "veldra/setup/messages.h"
 
 namespace veldra {
 
@@ -20,10 +21,6 @@ bool routing_inputs_available(const INPUT_FILE_DEFS& files) {
   for (const std::string* n : names)
     if (!common::file_exists(trimmed(*n))) return false;
   return true;
-}
-
-std::string period_grid_name(const INPUT_FILE_DEFS& files, const char* prefix, int32_t J) {
-  return trimmed(files.FOLDER) + prefix + number_text(J, 6) + trimmed(files.SUFFIX) + ".txt";
 }
 
 namespace {
@@ -48,6 +45,7 @@ void read_cell_index(VeldraRun& r) {
   const int32_t IMAX = r.in.IMAX;
   open_list(r, kUNdx, INFIL);
   common::TextIn& in = r.io.ch.in(kUNdx);
+  const std::string channel = std::to_string(kUNdx);
   Array1<uint8_t> rank_seen, cell_seen;
   rank_seen.allocate(IMAX, 0);
   cell_seen.allocate(IMAX, 0);
@@ -57,7 +55,7 @@ void read_cell_index(VeldraRun& r) {
     if (st == common::ReadStatus::eof)
       list_stop(r, rec("Attempt to read past end of file"), INFIL,
                 "Check file contents and value of Imax", "430");
-    common::must(st, in, "28");
+    common::must(st, in, channel);
     if (J < 1 || J > IMAX || cell < 1 || cell > IMAX)
       list_stop(r, rec("Rank or cell number outside 1 to imax in record ", n), INFIL,
                 "Check file contents and value of Imax", "430");
@@ -117,8 +115,8 @@ void read_rainfall(VeldraRun& r, int32_t J) {
 
 void write_period_grid(VeldraRun& r, const Array1<float>& values, int U, const char* prefix,
                        int32_t J) {
-  const std::string OUTFIL = common::pad(period_grid_name(r.files, prefix, J), 255);
-  r.model.TI = kTI;
+  const std::string OUTFIL = common::pad(period_grid_name(r.files, prefix, J), common::kNameLen);
+  r.model.TI = gridio::TI;
   gridio::ssvgrd(r.io, values.data(), r.in.IMAX, r.grids.PF1.data(), r.NROW, r.NCOL, U,
                  r.model.TEST1, r.model.PARAM, kULog, OUTFIL, r.model.TI, r.HEADER);
 }
@@ -240,12 +238,8 @@ void rnoff(VeldraRun& r) {
     for (int32_t J = 1; J <= r.in.NPER; ++J) route_period(r, J);
     return;
   }
-  for (const char* l : {"Skipped runoff-routing computations;",
-                        "Runoff routing input data did not exist."})
-    r.io.con.rec(l);
-  for (const char* l : {"Skipped runoff-routing computations;",
-                        "Runoff routing input data did not exist."})
-    r.io.ch.out(kULog).rec(l);
+  console_and_log(r, {rec("Skipped runoff-routing computations;"),
+                      rec("Runoff routing input data did not exist.")});
   for (int32_t J = 1; J <= r.in.NPER; ++J) infiltrate_period(r, J);
 }
 

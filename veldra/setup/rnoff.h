@@ -5,8 +5,6 @@
 // and runoff and infiltration-rate grids can be written.
 #pragma once
 
-#include <string>
-
 #include "veldra/setup/records.h"
 
 namespace veldra {
@@ -17,8 +15,5 @@ void rnoff(VeldraRun& r);
 
 // Whether the four routing inputs are all named (none is "no_input") and all exist.
 bool routing_inputs_available(const INPUT_FILE_DEFS& files);
-
-// File name of a period grid: FOLDER prefix period SUFFIX ".txt".
-std::string period_grid_name(const INPUT_FILE_DEFS& files, const char* prefix, int32_t J);
 
 }  // namespace veldra

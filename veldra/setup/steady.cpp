@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/ffwrite.h"
+#include "veldra/setup/messages.h"
 
 namespace veldra {
 
@@ -31,8 +32,7 @@ void steady(VeldraRun& r, double& SUMEX, int ULOG, int32_t IMX1) {
     }
     if (g.DEPTH(I) == 0 && g.RIZERO(I) < 0) SUMEX = SUMEX - static_cast<double>(g.RIZERO(I));
   }
-  r.io.con.rec("Adjusted steady infiltration rate at ", ACNT, " cells");
-  log.rec("Adjusted steady infiltration rate at ", ACNT, " cells");
+  console_and_log(r, {common::rec("Adjusted steady infiltration rate at ", ACNT, " cells")});
 }
 
 }  // namespace veldra

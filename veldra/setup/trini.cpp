@@ -6,7 +6,6 @@
 #include "common/run.h"
 #include "common/start.h"
 #include "common/textio.h"
-#include "veldra/setup/gridread.h"
 
 namespace veldra {
 
@@ -50,7 +49,7 @@ struct IniReader {
     use(code);
     f.line(s, len);
   }
-  void heading(const char* code) { line(HEADING(), 255, code); }
+  void heading(const char* code) { line(HEADING(), common::kNameLen, code); }
 
   // A heading and a file name (or other whole-line text), echoed as a pair.
   void text_pair(std::string& s, size_t len, const char* code) {
@@ -96,7 +95,7 @@ struct IniReader {
 void read_counts(IniReader& f) {
   INPUT_VARS& in = f.r.in;
   f.heading(k420);
-  f.line(f.r.files.TITLE, 255, k420);
+  f.line(f.r.files.TITLE, common::kNameLen, k420);
   f.log().rec(f.HEADING());
   f.log().rec(f.r.files.TITLE);
   f.r.io.con.rec(f.r.files.TITLE);
@@ -185,7 +184,7 @@ void read_periods(IniReader& f) {
   INPUT_FILE_DEFS& files = f.r.files;
   in.CRI.allocate(in.NPER, 0.0f);
   in.CAPT.allocate(static_cast<int64_t>(in.NPER) + 2, 0.0f);
-  files.RIFIL.allocate(in.NPER, blank_text(255));
+  files.RIFIL.allocate(in.NPER, blank_text(common::kNameLen));
   f.list_pair(in.CRI, in.NPER, k420);
   f.heading(k420);
   f.list(in.CAPT, in.NPER + 1, k420);
@@ -199,15 +198,15 @@ void read_file_names(IniReader& f) {
   INPUT_FILE_DEFS& files = f.r.files;
   for (std::string* s : {&files.SLOFIL, &files.ZONFIL, &files.ZFIL, &files.DEPFIL,
                          &files.RIZEROFIL})
-    f.text_pair(*s, 255, k420);
+    f.text_pair(*s, common::kNameLen, k420);
   f.heading(k420);
   f.log().rec(f.HEADING());
   for (int32_t J = 1; J <= in.NPER; ++J) {
-    f.line(files.RIFIL(J), 255, k421);
+    f.line(files.RIFIL(J), common::kNameLen, k421);
     f.log().rec(files.RIFIL(J));
   }
   for (std::string* s : {&files.NXTFIL, &files.NDXFIL, &files.DSCFIL, &files.WFFIL})
-    f.text_pair(*s, 255, k421);
+    f.text_pair(*s, common::kNameLen, k421);
   f.text_pair(files.FOLDER, 224, k421);
   f.text_pair(files.SUFFIX, 8, k421);
 }

@@ -6,6 +6,8 @@
 
 #include "veldra/saturated/saturated.h"
 #include "veldra/saturated/series.h"
+#include "veldra/setup/filenames.h"
+#include "veldra/setup/messages.h"
 #include "veldra/unsaturated/unsaturated.h"
 
 namespace veldra {
@@ -23,11 +25,6 @@ const std::string kPROFIL = "VDlist_z_p_fs_    ";
 int64_t checked_count(int64_t n) {
   if (n >= INT32_MAX) throw std::bad_alloc();
   return n;
-}
-
-void log_and_console(VeldraRun& r, const std::string& record) {
-  r.io.ch.out(kLog).record(record);
-  r.io.con.record(record);
 }
 
 void console(VeldraRun& r, const char* text) { r.io.con.rec(text); }
@@ -84,16 +81,16 @@ void set_time_steps(VeldraRun& r) {
 }
 
 void assign_output_times(VeldraRun& r) {
-  log_and_console(r, common::rec("******** Output times ********"));
-  log_and_console(r, common::rec("number, timestep #,  time"));
+  console_and_log(
+      r, {common::rec("******** Output times ********"), common::rec("number, timestep #,  time")});
   bool LWARN = false;   // once set, it stays set for every later row
   for (int32_t K = 1; K <= r.in.NOUT; ++K) {
     if (assign_output_time(r.in, r.model, K)) LWARN = true;
     if (LWARN) {
-      log_and_console(r, common::rec("One or more specified output times unavailable, "));
-      log_and_console(r, common::rec("Nearest available time substitued."));
+      console_and_log(r, {common::rec("One or more specified output times unavailable, "),
+                          common::rec("Nearest available time substitued.")});
     }
-    log_and_console(r, common::rec(K, r.in.KSAV(K), r.in.TSAV(K)));
+    console_and_log(r, {common::rec(K, r.in.KSAV(K), r.in.TSAV(K))});
   }
 }
 
@@ -135,7 +132,7 @@ void coupled_setup(VeldraRun& r) {
 // and freeing them would leave the basal-flux buffer dangling.
 std::string single_time_setup(VeldraRun& r) {
   r.NCCS = 0;
-  return list_name(r, kPROFIL);
+  return list_name(r.files, kPROFIL);
 }
 
 }  // namespace

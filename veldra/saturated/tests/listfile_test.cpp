@@ -143,8 +143,9 @@ TEST(veldra_saturated_listfile, DriverOpenFailureHasBlankCodeAndTrimmedName) {
   SatRun run(s, "lf6");
   run.r.files.FOLDER = common::pad(run.path("nowhere/"), 224);
   int32_t NCCS = 0;
-  const common::StopRun stop = test_support::stop_of(
-      [&] { veldra::satfin(run.r, 2, veldra::kULog, 12, NCCS, common::pad("VDlist_z_p_fs_", 18)); });
+  const common::StopRun stop = test_support::stop_of([&] {
+    veldra::satfin(run.r, 2, veldra::kULog, 12, NCCS, common::pad("VDlist_z_p_fs_", 18));
+  });
   EXPECT_EQ(stop.code, " ");
   const std::string con = run.text("console.txt");
   EXPECT_NE(con.find(" --> " + run.path("nowhere/VDlist_z_p_fs_.txt") + "\n"), std::string::npos) << con;

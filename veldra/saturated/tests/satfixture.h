@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "veldra/setup/records.h"
 #include "tests/support/file_text.h"
 #include "tests/support/temp_dir.h"
+#include "veldra/setup/records.h"
 
 namespace sattest {
 

@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "common/run.h"
+#include "tests/support/file_text.h"
+#include "tests/support/stop_of.h"
+#include "tests/support/temp_dir.h"
 #include "veldra/setup/driver.h"
 #include "veldra/setup/records.h"
 #include "veldra/setup/steady.h"
 #include "veldra/setup/trini.h"
-#include "tests/support/file_text.h"
-#include "tests/support/stop_of.h"
-#include "tests/support/temp_dir.h"
 
 namespace setup_test {
 

@@ -75,6 +75,29 @@ void pelstp(VeldraRun& r, int U1, const common::Array1<float>& /*RIKF*/,
   });
 }
 
+void bnkstp_cached(VeldraRun& r, int U1, const common::Array1<float>&, const std::string&, int,
+                   int32_t I, common::Array1<double>& RF, int32_t& NCCS, bool& LCVS, int32_t& NMX,
+                   ResponseCache& cache) {
+  finite_cell(r, U1, I, RF, NCCS, LCVS, NMX, &cache);
+}
+
+void pelstp_cached(VeldraRun& r, int U1, const common::Array1<float>& RIKF,
+                   const std::string& PROFIL, int ULOG, int32_t I, common::Array1<double>& RF,
+                   int32_t& NCCS, bool& LCVS, int32_t& NMX, ResponseCache&) {
+  pelstp(r, U1, RIKF, PROFIL, ULOG, I, RF, NCCS, LCVS, NMX);
+}
+
+// Responses kept per node and cell (at most one per step and period boundary),
+// and table entries over all nodes (some 24 MB), so deep columns stay bounded.
+void reserve_step_cache(const VeldraRun& r, int64_t nodes, ResponseCache& cache) {
+  constexpr int64_t kCachedPerNode = 1024;
+  constexpr int64_t kCachedEntries = int64_t{1} << 20;
+  if (nodes <= 0) return;
+  const int64_t steps = static_cast<int64_t>(r.model.NTS) + 1;
+  cache.reserve(nodes, std::min({steps * (static_cast<int64_t>(r.in.NPER) + 1), kCachedPerNode,
+                                 kCachedEntries / (2 * nodes)}));
+}
+
 bool open_step_list(VeldraRun& r, int U1, const std::string& PROFIL, std::string_view title2,
                     std::string& OUTFIL) {
   OUTFIL = list_name(r.files, PROFIL);
@@ -108,23 +131,6 @@ using CellRoutine = void (*)(VeldraRun&, int, const common::Array1<float>&, cons
                              int32_t, common::Array1<double>&, int32_t&, bool&, int32_t&,
                              ResponseCache&);
 
-// The drivers' one-cell routines: bnkstp keeping its series results per cell.
-void satfin_cell(VeldraRun& r, int U1, const common::Array1<float>&, const std::string&, int,
-                 int32_t I, common::Array1<double>& RF, int32_t& NCCS, bool& LCVS, int32_t& NMX,
-                 ResponseCache& cache) {
-  finite_cell(r, U1, I, RF, NCCS, LCVS, NMX, &cache);
-}
-void satinf_cell(VeldraRun& r, int U1, const common::Array1<float>& RIKF, const std::string& PROFIL,
-                 int ULOG, int32_t I, common::Array1<double>& RF, int32_t& NCCS, bool& LCVS,
-                 int32_t& NMX, ResponseCache&) {
-  pelstp(r, U1, RIKF, PROFIL, ULOG, I, RF, NCCS, LCVS, NMX);
-}
-
-// Responses kept per node and cell (at most one per step and period boundary),
-// and table entries over all nodes (some 24 MB), so deep columns stay bounded.
-constexpr int64_t kCachedPerNode = 1024;
-constexpr int64_t kCachedEntries = int64_t{1} << 20;
-
 struct DriverKind {
   const char* header2;
   const char* title2;
@@ -134,9 +140,9 @@ struct DriverKind {
 };
 
 constexpr DriverKind kSatfin{"for finite-depth saturated zone", "Finite depth no-flow boundary",
-                             &satfin_cell, true, true};
+                             &bnkstp_cached, true, true};
 constexpr DriverKind kSatinf{"for infinite-depth saturated zone",
-                             "Infinite depth no-flow boundary", &satinf_cell, false, false};
+                             "Infinite depth no-flow boundary", &pelstp_cached, false, false};
 
 // Surface flux per period of cell I (KS times the normalised rate, 0 in the
 // dry period after the last one); larger than KS is logged and used as it is.
@@ -172,9 +178,7 @@ void multistep_driver(VeldraRun& r, int32_t IMX1, int ULOG, int U1, int32_t& NCC
   common::Array1<double> RF;
   RF.allocate(static_cast<int64_t>(r.in.NZS) + 1);
   ResponseCache cache;
-  if (k.cached && RF.size() > 0)
-    cache.reserve(RF.size(), std::min({steps * (static_cast<int64_t>(r.in.NPER) + 1),
-                                       kCachedPerNode, kCachedEntries / (2 * RF.size())}));
+  if (k.cached) reserve_step_cache(r, RF.size(), cache);
   int32_t NMXS = 0, NMNS = 0;
   bool LCVS = false;
   multistep_cells(r, IMX1, [&](int32_t I) {

@@ -12,6 +12,8 @@
 
 namespace veldra {
 
+class ResponseCache;
+
 // Finite-depth saturated zone over an impermeable base at ZMAX, at the end time T,
 // cells 1..IMX1.  PROFIL is the full name of the depth-profile list file.
 void brenik(VeldraRun& r, int32_t IMX1, int U1, const std::string& PROFIL, int ULOG, int32_t& NCCS);
@@ -30,6 +32,18 @@ void bnkstp(VeldraRun& r, int U1, const common::Array1<float>& RIKF, const std::
 void pelstp(VeldraRun& r, int U1, const common::Array1<float>& RIKF, const std::string& PROFIL,
             int ULOG, int32_t I, common::Array1<double>& RF, int32_t& NCCS, bool& LCVS,
             int32_t& NMX);
+
+// The one-cell routines of the multistep and coupled drivers: bnkstp keeping
+// the cell's series results in `cache` (sized by reserve_step_cache; the
+// results are bnkstp's), and pelstp, which has no series to keep.
+void bnkstp_cached(VeldraRun& r, int U1, const common::Array1<float>& RIKF,
+                   const std::string& PROFIL, int ULOG, int32_t I, common::Array1<double>& RF,
+                   int32_t& NCCS, bool& LCVS, int32_t& NMX, ResponseCache& cache);
+void pelstp_cached(VeldraRun& r, int U1, const common::Array1<float>& RIKF,
+                   const std::string& PROFIL, int ULOG, int32_t I, common::Array1<double>& RF,
+                   int32_t& NCCS, bool& LCVS, int32_t& NMX, ResponseCache& cache);
+// Sizes `cache` for the steps and periods of the run, `nodes` depth nodes.
+void reserve_step_cache(const VeldraRun& r, int64_t nodes, ResponseCache& cache);
 
 // Multistep drivers over cells 1..IMX1; PROFIL is the base name of the list
 // file ("VDlist_z_p_fs_", blank-padded to 18).

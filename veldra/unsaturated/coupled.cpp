@@ -25,7 +25,8 @@ using PressureStep = void (*)(VeldraRun&, int, const Array1<double>&, float, con
                               int, int32_t, int32_t, Array1<double>&, int32_t&, bool&, int32_t&,
                               double, int32_t, PstpWork&);
 using CellRoutine = void (*)(VeldraRun&, int, const Array1<float>&, const std::string&, int,
-                             int32_t, Array1<double>&, int32_t&, bool&, int32_t&);
+                             int32_t, Array1<double>&, int32_t&, bool&, int32_t&,
+                             ResponseCache&);
 
 // What distinguishes the finite-depth driver from the infinite-depth one.
 struct CoupledKind {
@@ -34,12 +35,13 @@ struct CoupledKind {
   double CD;             // share of the lateral drainage
   PressureStep step;
   CellRoutine saturated; // cells without an unsaturated zone
+  bool cached;           // `saturated` keeps series results in the work's cache
 };
 
 constexpr CoupledKind kUnsfin{"computations for finite-depth saturated zone",
-                              "Finite depth no-flow boundary", 0.1, &pstpf, &bnkstp};
+                              "Finite depth no-flow boundary", 0.1, &pstpf, &bnkstp_cached, true};
 constexpr CoupledKind kUnsinf{"computations for infinite-depth saturated zone",
-                              "Ininite depth no-flow boundary", 1.0, &pstpi, &pelstp};
+                              "Ininite depth no-flow boundary", 1.0, &pstpi, &pelstp_cached, false};
 
 // Work arrays of one run of a driver.
 struct CoupledWork {
@@ -48,7 +50,8 @@ struct CoupledWork {
   FluxWork basal;
   UnsthWork uns;
   PstpWork step;
-  CoupledWork(const VeldraRun& r) {
+  ResponseCache cache;   // series results of the cells without an unsaturated zone
+  CoupledWork(const VeldraRun& r, bool cached) {
     const int64_t NTS = r.model.NTS;
     QTN.allocate(2 * NTS + 1);
     INTQ.allocate(NTS + 1);
@@ -59,6 +62,7 @@ struct CoupledWork {
     basal.size_for(r.in.NMAX);
     uns.size_for(r.in.NZS, r.in.NMAX, r.model.KPER);
     step.size_for(r.in.NZS, r.model.NTS);
+    if (cached) reserve_step_cache(r, RF.size(), cache);
   }
   void clear_rf() { std::fill(RF.vec().begin(), RF.vec().end(), 0.0); }
   // The roots depend on the zone thickness and exponent alone: a cell that
@@ -214,7 +218,7 @@ void saturated_cell(VeldraRun& r, int ULOG, int U1, const std::string& OUTFIL,
                     CoupledCounts& n, int32_t& NCCS) {
   step_fluxes(r, c.I, c.KS, w.QBIJ);
   w.clear_rf();
-  k.saturated(r, U1, w.QBIJ, OUTFIL, ULOG, c.I, w.RF, NCCS, n.LCVS, n.NMXS);
+  k.saturated(r, U1, w.QBIJ, OUTFIL, ULOG, c.I, w.RF, NCCS, n.LCVS, n.NMXS, w.cache);
   n.NMNS = r.model.NMN;
 }
 
@@ -287,7 +291,7 @@ void coupled_driver(VeldraRun& r, int32_t IMX1, int ULOG, int U1, int32_t& NCC, 
   n.NMIN1 = terms_start(r.in.NMAX);
   std::string OUTFIL;
   const bool listed = open_step_list(r, U1, PROFIL, k.title2, OUTFIL);
-  CoupledWork w(r);
+  CoupledWork w(r, k.cached);
   multistep_cells(r, IMX1,
                   [&](int32_t I) { coupled_cell(r, ULOG, U1, OUTFIL, k, I, w, n, NCC, NCCS); });
   cells_completed(r, ULOG, IMX1);

@@ -2,7 +2,8 @@
 # Three cells, elevations 10 5 1, rain 10 on a conductivity of 4, routed by
 # morvane and veldra as a user would.  The first cell is an outlet (its code
 # points off the grid, or into a no-data row above it) that still hands
-# shares to its lower neighbour for exponents up to 20.  For every exponent
+# shares to its lower neighbour for exponents up to 20; with codes that climb,
+# those shares reach cells already routed.  For every exponent
 # the mass balance must close: nothing infiltrates beyond 4 a cell, so the
 # runoff leaving the area is 30 - 12 = 18 and both sides are 30.
 #   routing_balance.sh <bin-folder>
@@ -60,5 +61,8 @@ for a in 0 1 2 -1 25; do
   check edge "$a" 1 "10 5 1" "4 6 6" "20 20 20"
   check under-no-data "$a" 2 "-9999 -9999 -9999|10 5 1" "-9999 -9999 -9999|8 6 8" \
     "-9999 -9999 -9999|20 20 20"
+  # Codes that climb: the cells are ranked 3, 2, 1 along them, so every share
+  # handed to a lower neighbour arrives after that neighbour's turn.
+  check climbing "$a" 1 "10 5 1" "4 4 4" "20 20 20"
 done
 echo "every balance closes"

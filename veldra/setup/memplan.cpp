@@ -72,6 +72,7 @@ Phase setup_phase(const Sizes& s) {
   p.add("DSC", s.NWF, 4, nwf);
   p.add("WF", s.NWF, 4, nwf);
   p.add("cell-index check", s.IMAX, 2, s.cells);
+  p.add("routed cells", s.IMAX + 1, 1, s.cells);
   return p;
 }
 

@@ -126,11 +126,17 @@ struct PeriodTotals {
   int32_t ROFLG = 0;
 };
 
+// Cells whose turn in the period has come.  A share handed to one of them is
+// never passed on nor infiltrated (a rank order that climbs), so for the
+// balance it leaves the area there, as it shows in the runoff grid.
+using RoutedCells = std::vector<uint8_t>;
+
 // Passes RNOF of cell ID to its receivers; an entry naming the cell itself
 // keeps its share there.  A receiver outside 1..IMX1 is reported and its
-// share dropped.  Returns what reached other cells: the rest of RNOF leaves
-// the area, also at an outlet that still hands shares to lower neighbours.
-double distribute(VeldraRun& r, int32_t ID, float RNOF) {
+// share dropped.  Returns what reached other cells still to be routed: the
+// rest of RNOF leaves the area, also at an outlet that still hands shares to
+// lower neighbours.
+double distribute(VeldraRun& r, int32_t ID, float RNOF, const RoutedCells& routed) {
   GRIDS& g = r.grids;
   const int32_t first = g.DSCTR(ID);
   const int32_t last = std::min(g.DSCTR(ID + 1) - 1, r.in.NWF);
@@ -144,18 +150,18 @@ double distribute(VeldraRun& r, int32_t ID, float RNOF) {
     } else {
       const float share = RNOF * g.WF(L);
       g.RO(to) = g.RO(to) + share;
-      delivered += share;
+      if (!routed[to]) delivered += share;
     }
   }
   return delivered;
 }
 
-void run_off(VeldraRun& r, int32_t ID, float RNOF, PeriodTotals& t) {
+void run_off(VeldraRun& r, int32_t ID, float RNOF, PeriodTotals& t, const RoutedCells& routed) {
   r.grids.RO(ID) = RNOF;
-  t.SUMRO = t.SUMRO + (static_cast<double>(RNOF) - distribute(r, ID, RNOF));
+  t.SUMRO = t.SUMRO + (static_cast<double>(RNOF) - distribute(r, ID, RNOF, routed));
 }
 
-void route_cell(VeldraRun& r, int32_t J, int32_t ID, PeriodTotals& t) {
+void route_cell(VeldraRun& r, int32_t J, int32_t ID, PeriodTotals& t, const RoutedCells& routed) {
   GRIDS& g = r.grids;
   const float ks = r.in.KS(g.ZO(ID));
   float& rik = g.RIK(slot_index(r.in.IMAX, J, ID));
@@ -163,10 +169,10 @@ void route_cell(VeldraRun& r, int32_t J, int32_t ID, PeriodTotals& t) {
   if (g.DEPTH(ID) == 0 && g.RIZERO(ID) < 0) {
     g.IR(ID) = 0;
     rik = 0;
-    run_off(r, ID, INFLX - g.RIZERO(ID), t);
+    run_off(r, ID, INFLX - g.RIZERO(ID), t, routed);
   } else if (ks < INFLX) {
     rik = 1;
-    run_off(r, ID, INFLX - ks, t);
+    run_off(r, ID, INFLX - ks, t, routed);
     t.SUMIN = t.SUMIN + ks;
   } else {
     g.IR(ID) = INFLX;
@@ -188,9 +194,10 @@ void log_mass_balance(VeldraRun& r, int32_t J, const PeriodTotals& t) {
   log.rec(t.SUMRF, SUMEX);
 }
 
-void route_period(VeldraRun& r, int32_t J) {
+void route_period(VeldraRun& r, int32_t J, RoutedCells& routed) {
   GRIDS& g = r.grids;
   PeriodTotals t;
+  std::fill(routed.begin(), routed.end(), uint8_t{0});
   read_rainfall(r, J);
   for (int32_t I = 1; I <= r.IMX1; ++I) {
     g.IR(I) = r.in.KS(g.ZO(I));
@@ -200,7 +207,9 @@ void route_period(VeldraRun& r, int32_t J) {
   for (int32_t I = 1; I <= r.IMX1; ++I) {
     // A rank may name a cell beyond the slope grid's data cells: it has no data.
     const int32_t ID = g.INDX(I);
-    if (ID >= 1 && ID <= r.IMX1) route_cell(r, J, ID, t);
+    if (ID < 1 || ID > r.IMX1) continue;
+    routed[ID] = 1;
+    route_cell(r, J, ID, t, routed);
   }
   for (int32_t I = 1; I <= r.IMX1; ++I)
     if (g.RO(I) > 0) t.ROFLG = 1;
@@ -235,7 +244,8 @@ void rnoff(VeldraRun& r) {
   r.in.ANS = routing_inputs_available(r.files);
   if (r.in.ANS) {
     read_routing_inputs(r);
-    for (int32_t J = 1; J <= r.in.NPER; ++J) route_period(r, J);
+    RoutedCells routed(static_cast<size_t>(r.IMX1) + 1);
+    for (int32_t J = 1; J <= r.in.NPER; ++J) route_period(r, J, routed);
     return;
   }
   console_and_log(r, {rec("Skipped runoff-routing computations;"),

@@ -96,14 +96,14 @@ TEST_F(VeldraSetupRnoff, ChainPassesRunoffDownslope) {
 }
 
 // Cells are taken in the order of the ranks, not of the records or the cells:
-// run-on that reaches a cell after its turn is lost to the balance (both
-// passes of 6 here; only cell 3's own 6 leaves the area).
+// run-on that reaches a cell after its turn stays there, in its runoff, and
+// leaves the area for the balance (cell 3's own 6 and both late passes of 6).
 TEST_F(VeldraSetupRnoff, RanksGiveTheOrder) {
   write_chain("1 3\n2 2\n3 1\n");
   auto r = route();
   EXPECT_EQ(after(log(*r), " *** Runoff-routing computations ***"),
-            balance(1, "  30.0000000000000  :   18.0000000000000",
-                    "  12.0000000000000  6.00000000000000",
+            balance(1, "  30.0000000000000  :   30.0000000000000",
+                    "  12.0000000000000  18.0000000000000",
                     "  30.0000000000000  0.000000000000000"));
   EXPECT_EQ(grid_rows("VDrunoffPer1t1.txt"), std::vector<std::string>{"6.000 12.00 12.00"});
 }
